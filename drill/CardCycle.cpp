@@ -1,0 +1,69 @@
+#include "CardCycle.h"
+
+namespace siloma {
+
+CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders, GlyphLists lists)
+    : display_(display), orders_(orders), lists_(lists)
+{
+}
+
+void CardCycle::NextStep()
+{
+    switch (ShowOrder) {
+    case ShowOrderKind::SymbolFirst:
+        if (SymbolShown && !PronShown) {
+            display_.SetPronText(CurPron);
+            PronShown = true;
+        } else {
+            display_.SetPronText({});
+            PronShown = false;
+            PickNext();
+            DrawSymbol();
+        }
+        break;
+    case ShowOrderKind::ReadingFirst:
+        if (!SymbolShown && PronShown) {
+            DrawSymbol();
+        } else {
+            ClearSymbol();
+            PickNext();
+            display_.SetPronText(CurPron);
+            PronShown = true;
+        }
+        break;
+    case ShowOrderKind::Together:
+        PickNext();
+        display_.SetPronText(CurPron);
+        PronShown = true;
+        DrawSymbol();
+        break;
+    }
+}
+
+void CardCycle::PickNext()
+{
+    // Only Both is factor 2; its items run 0..141 over the full list.
+    if (SelectedSet == SymbolSetKind::Both) {
+        CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(2));
+        CurList = lists_.full;
+    } else {
+        CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(1));
+        CurList = SelectedSet == SymbolSetKind::Hiragana ? lists_.hiragana : lists_.katakana;
+    }
+    CurPron = readingOf(CurIndex);
+}
+
+void CardCycle::DrawSymbol()
+{
+    ClearSymbol();
+    SymbolShown = true;
+    display_.DrawListImage(CurList, CurIndex);
+}
+
+void CardCycle::ClearSymbol()
+{
+    SymbolShown = false;
+    display_.FillSymbolArea();
+}
+
+} // namespace siloma

@@ -1,0 +1,157 @@
+#include "RusSyllables.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <stdexcept>
+
+namespace siloma {
+
+const std::array<std::string_view, RowCount> SyllableText = {
+    "а", "и", "у", "э", "о",
+    "ка", "ки", "ку", "кэ", "ко",
+    "са", "щи/си", "су", "сэ", "со",
+    "та", "ти", "цу", "тэ", "то",
+    "на", "ни", "ну", "нэ", "но",
+    "ха/ва", "хи", "фу", "хэ/э", "хо",
+    "ма", "ми", "му", "мэ", "мо",
+    "я", "ю", "ё",
+    "ра", "ри", "ру", "рэ", "ро",
+    "ва", "н", "о",
+    "га", "ги", "гу", "гэ", "го",
+    "дза", "дзи", "дзу", "дзэ", "дзо",
+    "да", "ди/дзи", "дзу", "дэ", "до",
+    "ба", "би", "бу", "бэ", "бо",
+    "па", "пи", "пу", "пэ", "по",
+};
+
+int factorOf(SymbolSetKind set)
+{
+    return set == SymbolSetKind::Both ? 2 : 1;
+}
+
+int passLength(SymbolSetKind set)
+{
+    return factorOf(set) * RowCount;
+}
+
+std::string_view readingOf(std::uint8_t item)
+{
+    // Both numbers its katakana 71..141; the reduction keeps every lookup in the table.
+    return SyllableText[static_cast<unsigned>(item) % RowCount];
+}
+
+namespace {
+
+std::uint64_t splitmix64(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+class ClockSeededRandom final : public RandomSource {
+public:
+    void reseed() override
+    {
+        // The counter tells apart reseeds that fall in the same clock tick; the
+        // mixing spreads both over all 64 bits of the seed.
+        static std::atomic<std::uint64_t> reseeds{0};
+        const auto ticks = static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const std::uint64_t count = reseeds.fetch_add(1, std::memory_order_relaxed);
+        engine_.seed(splitmix64(splitmix64(ticks) ^ count));
+    }
+
+    int below(int n) override
+    {
+        return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+} // namespace
+
+std::unique_ptr<RandomSource> makeClockSeededRandom()
+{
+    auto random = std::make_unique<ClockSeededRandom>();
+    random->reseed();
+    return random;
+}
+
+void IntList::append(std::unique_ptr<IntNum> entry)
+{
+    entries_.push_back(std::move(entry));
+}
+
+int IntList::count() const
+{
+    return static_cast<int>(entries_.size());
+}
+
+const IntNum& IntList::at(int index) const
+{
+    if (index < 0 || index >= count())
+        throw std::out_of_range("List index out of bounds");
+    return *entries_[static_cast<std::size_t>(index)];
+}
+
+void IntList::remove(int index)
+{
+    if (index < 0 || index >= count())
+        throw std::out_of_range("List index out of bounds");
+    entries_.erase(entries_.begin() + index);
+}
+
+void IntList::clear()
+{
+    entries_.clear();
+}
+
+void AddNum(IntList& list, std::int32_t value)
+{
+    list.append(std::make_unique<IntNum>(value));
+}
+
+ShuffledOrders::ShuffledOrders(RandomSource& random) : random_(random)
+{
+    Reshuffle();
+}
+
+void ShuffledOrders::Reshuffle()
+{
+    random_.reseed();
+    pos_ = 0;
+    single_.clear();
+    both_.clear();
+    IntList pool;
+    fill(pool, single_, RowCount);
+    fill(pool, both_, 2 * RowCount);
+}
+
+void ShuffledOrders::fill(IntList& pool, IntList& order, int length)
+{
+    for (int value = 0; value < length; ++value)
+        AddNum(pool, value);
+    // The pool stays ascending, so each draw takes the r-th smallest value left.
+    while (pool.count() > 0) {
+        const int r = random_.below(pool.count());
+        AddNum(order, pool.at(r).Value);
+        pool.remove(r);
+    }
+}
+
+std::int32_t ShuffledOrders::NextIndex(int factor)
+{
+    const IntList& order = factor == 1 ? single_ : both_;
+    // The limit is the length of the order about to be read (71 or 142), so no
+    // read ever falls past its end whatever the factor.
+    if (pos_ >= order.count())
+        Reshuffle();
+    return order.at(pos_++).Value;
+}
+
+} // namespace siloma

@@ -1,0 +1,100 @@
+#pragma once
+// The drill's data: the 71 syllables with their readings, the three symbol sets
+// with their item index spaces, and the shuffled orders that hand out items in
+// passes. Plain C++: nothing here knows about windows or widgets.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace siloma {
+
+// Number of syllables (rows); every glyph sheet and reading follows this order.
+inline constexpr int RowCount = 71;
+
+// Reading of row r, in UTF-8. Two rows may share a reading ("о", "дзу"), so the
+// drill keys everything by row or item index, never by the text.
+extern const std::array<std::string_view, RowCount> SyllableText;
+
+// The symbol set being drilled; values are the radio items' positions.
+enum class SymbolSetKind : std::uint8_t { Hiragana = 0, Katakana = 1, Both = 2 };
+
+// 1 for a single syllabary, 2 for Both.
+int factorOf(SymbolSetKind set);
+// Items per pass: 71 for a single syllabary, 142 for Both.
+int passLength(SymbolSetKind set);
+// Reading of an item of any set: SyllableText[item mod 71].
+std::string_view readingOf(std::uint8_t item);
+
+// A source of uniformly distributed integers. The orders re-seed it at the
+// start of every reshuffle; tests inject sources with known answers.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Called once at the start of every reshuffle.
+    virtual void reseed() = 0;
+    // A uniform integer r with 0 <= r < n; n >= 1.
+    virtual int below(int n) = 0;
+};
+
+// The program's source: a std::mt19937_64 re-seeded from a high-resolution clock
+// reading mixed with a counter, so two reshuffles in one clock tick still differ.
+std::unique_ptr<RandomSource> makeClockSeededRandom();
+
+// One integer, fixed when made.
+class IntNum {
+public:
+    explicit IntNum(std::int32_t value) : Value(value) {}
+    const std::int32_t Value;
+};
+
+// An ordered list that owns its entries.
+class IntList {
+public:
+    void append(std::unique_ptr<IntNum> entry);
+    int count() const;
+    // Entry at 0 <= index < count(); any other index throws std::out_of_range.
+    const IntNum& at(int index) const;
+    // Releases the entry at index (range as for at()); the entries behind it
+    // move down one place in unchanged order.
+    void remove(int index);
+    // Releases every entry.
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<IntNum>> entries_;
+};
+
+// Appends a new entry holding value.
+void AddNum(IntList& list, std::int32_t value);
+
+// The two shuffled orders and the position they share. The program makes one
+// before its main window and destroys it after; tests make as many as they like.
+class ShuffledOrders {
+public:
+    // Builds the first orders at once (the random source must outlive this object).
+    explicit ShuffledOrders(RandomSource& random);
+
+    // Fresh random permutations of 0..70 and 0..141; OrderPos back to 0.
+    void Reshuffle();
+    // Next item index for factor 1 (SingleOrder) or 2 (BothOrder); reshuffles
+    // first when OrderPos has reached that order's pass length.
+    std::int32_t NextIndex(int factor);
+
+    const IntList& SingleOrder() const { return single_; }
+    const IntList& BothOrder() const { return both_; }
+    std::int32_t OrderPos() const { return pos_; }
+
+private:
+    // Draws the values 0..length-1 out of the (empty) pool into order.
+    void fill(IntList& pool, IntList& order, int length);
+
+    RandomSource& random_;
+    IntList single_;
+    IntList both_;
+    std::int32_t pos_ = 0;
+};
+
+} // namespace siloma
