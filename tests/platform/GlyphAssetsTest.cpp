@@ -1,0 +1,241 @@
+// The glyph sheets and the icon compiled into the program: size, colours, order,
+// placement within the cell, and agreement with the generator that made them.
+
+#include "GlyphSheets.h"
+#include "ImageList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <set>
+
+namespace siloma {
+namespace {
+
+constexpr int Size = ImageList::ImageSize;
+
+bool isPureBlackOrWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != qRgb(0, 0, 0) && pixel != qRgb(255, 255, 255))
+                return false;
+        }
+    return true;
+}
+
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    double centreX() const { return (box.left() + box.right()) / 2.0; }
+    double centreY() const { return (box.top() + box.bottom()) / 2.0; }
+};
+
+// Black (grey level below 128) pixels of a picture in any format.
+Ink inkOf(const QImage& mask)
+{
+    Ink ink;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (qGray(mask.pixel(x, y)) < 128) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.pixels;
+            }
+    return ink;
+}
+
+struct Sheet {
+    const char* name;
+    QString resource;
+    std::function<ImageList()> glyphs;
+};
+
+const Sheet Hiragana{"hiragana", ":/hiragana.png", hiraganaGlyphs};
+const Sheet Katakana{"katakana", ":/katakana.png", katakanaGlyphs};
+
+TEST(GlyphAssetsTest, SheetsAreBlackAndWhiteWithEmptySpareCells)
+{
+    for (const Sheet& sheet : {Hiragana, Katakana}) {
+        SCOPED_TRACE(sheet.name);
+        const QImage image(sheet.resource);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(240, 1140));
+        EXPECT_TRUE(isPureBlackOrWhite(image));
+        for (int cell = GlyphsPerSheet; cell < 76; ++cell) {
+            const QImage spare = image.copy(60 * (cell % 4), 60 * (cell / 4), 60, 60);
+            EXPECT_EQ(inkOf(spare).pixels, 0) << "cell " << cell;
+        }
+    }
+}
+
+TEST(GlyphAssetsTest, EachSetHas71MasksOf60By60)
+{
+    for (const Sheet& sheet : {Hiragana, Katakana}) {
+        const ImageList list = sheet.glyphs();
+        ASSERT_EQ(list.count(), 71) << sheet.name;
+        for (int i = 0; i < list.count(); ++i) {
+            EXPECT_EQ(list.mask(i).size(), QSize(Size, Size));
+            EXPECT_GT(inkOf(list.mask(i)).pixels, 100) << sheet.name << " " << i;
+        }
+    }
+}
+
+TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
+{
+    const QImage icon(":/siloma-icon.png");
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(48, 48));
+    EXPECT_FALSE(icon.hasAlphaChannel());
+    EXPECT_TRUE(isPureBlackOrWhite(icon));
+    const Ink ink = inkOf(icon);
+    EXPECT_GE(ink.box.width(), 36);
+    EXPECT_GE(ink.box.height(), 36);
+}
+
+// Ink box, ink pixel count and centre of glyphs named by their place, recorded
+// from the committed sheets (IPAGothic at 54 pixels). A different order, a
+// different character or a shifted glyph changes them.
+struct Fingerprint {
+    const Sheet* sheet;
+    int index;
+    QRect box;
+    int pixels;
+};
+
+TEST(GlyphAssetsTest, KnownGlyphsAreInTheirPlaces)
+{
+    const Fingerprint cases[] = {
+        {&Hiragana, 0, QRect(9, 7, 42, 45), 667},   // あ
+        {&Hiragana, 7, QRect(18, 7, 24, 45), 246},  // く, the narrowest
+        {&Hiragana, 28, QRect(7, 17, 46, 25), 255}, // へ, the flattest
+        {&Katakana, 19, QRect(18, 8, 25, 44), 318}, // ト
+        {&Katakana, 70, QRect(8, 7, 44, 46), 592},  // ポ
+    };
+    for (const Fingerprint& c : cases) {
+        const Ink ink = inkOf(c.sheet->glyphs().mask(c.index));
+        EXPECT_EQ(ink.box, c.box) << c.sheet->name << " " << c.index;
+        EXPECT_EQ(ink.pixels, c.pixels) << c.sheet->name << " " << c.index;
+    }
+}
+
+// The drawn art: one size, centred, clear of the edges.
+struct Limits {
+    const Sheet* sheet;
+    int minWidth, maxWidth, minHeight, maxHeight;
+    double minCentreX, maxCentreX, minCentreY, maxCentreY;
+    QRect inkArea; // every black pixel lies in here
+};
+
+TEST(GlyphAssetsTest, EveryGlyphIsCentredAndClearOfTheEdges)
+{
+    const Limits sets[] = {
+        {&Hiragana, 24, 49, 24, 49, 27.5, 33.5, 26, 32, QRect(QPoint(6, 4), QPoint(56, 55))},
+        {&Katakana, 25, 49, 23, 49, 28, 33, 27, 31.5, QRect(QPoint(5, 5), QPoint(55, 55))},
+    };
+    const QRect clearOfOuterThree(QPoint(3, 3), QPoint(56, 56));
+    for (const Limits& limits : sets) {
+        const ImageList list = limits.sheet->glyphs();
+        for (int i = 0; i < list.count(); ++i) {
+            SCOPED_TRACE(std::string(limits.sheet->name) + " " + std::to_string(i));
+            const Ink ink = inkOf(list.mask(i));
+            EXPECT_TRUE(clearOfOuterThree.contains(ink.box));
+            EXPECT_TRUE(limits.inkArea.contains(ink.box));
+            EXPECT_GE(ink.box.width(), limits.minWidth);
+            EXPECT_LE(ink.box.width(), limits.maxWidth);
+            EXPECT_GE(ink.box.height(), limits.minHeight);
+            EXPECT_LE(ink.box.height(), limits.maxHeight);
+            EXPECT_GE(ink.centreX(), limits.minCentreX);
+            EXPECT_LE(ink.centreX(), limits.maxCentreX);
+            EXPECT_GE(ink.centreY(), limits.minCentreY);
+            EXPECT_LE(ink.centreY(), limits.maxCentreY);
+        }
+    }
+}
+
+TEST(GlyphAssetsTest, RowsSharingAReadingHaveGlyphsOfTheirOwn)
+{
+    for (const Sheet& sheet : {Hiragana, Katakana}) {
+        const ImageList list = sheet.glyphs();
+        // を/お, ぢ/じ, づ/ず and their katakana.
+        EXPECT_NE(list.mask(45), list.mask(4)) << sheet.name;
+        EXPECT_NE(list.mask(57), list.mask(52)) << sheet.name;
+        EXPECT_NE(list.mask(58), list.mask(53)) << sheet.name;
+        std::set<QByteArray> distinct;
+        for (int i = 0; i < list.count(); ++i) {
+            const QImage& mask = list.mask(i);
+            distinct.insert(QByteArray(reinterpret_cast<const char*>(mask.constBits()),
+                                       static_cast<int>(mask.sizeInBytes())));
+        }
+        EXPECT_EQ(distinct.size(), 71u) << sheet.name << ": two images are the same";
+    }
+}
+
+// --- Agreement with the generator, when it is built and its typeface installed.
+
+constexpr int GeneratorNoFont = 3;
+
+class GlyphGeneratorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        generator_ = QString::fromUtf8(SILOMA_GLYPHGEN);
+        if (generator_.isEmpty() || !QFileInfo(generator_).isExecutable())
+            GTEST_SKIP() << "glyphgen is not built (it needs FreeType and fontconfig)";
+        ASSERT_TRUE(output_.isValid());
+    }
+
+    // Runs glyphgen; skips the test when its typeface is not installed.
+    void generate(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(generator_, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000)) << "glyphgen did not finish";
+        if (process.exitCode() == GeneratorNoFont)
+            GTEST_SKIP() << "IPAGothic is not installed (package fonts-ipafont-gothic)";
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    static QImage rgb(const QString& file) { return QImage(file).convertToFormat(QImage::Format_RGB32); }
+
+    QString generator_;
+    QTemporaryDir output_;
+};
+
+TEST_F(GlyphGeneratorTest, FreshRenderingsMatchTheFirstAndLastGlyph)
+{
+    const QString a = output_.filePath("a.png");
+    const QString po = output_.filePath("po.png");
+    generate({"--glyph", "3042", a}); // あ
+    if (IsSkipped())
+        return;
+    generate({"--glyph", "30DD", po}); // ポ
+    const ImageList hiragana = hiraganaGlyphs();
+    const ImageList katakana = katakanaGlyphs();
+    EXPECT_EQ(rgb(a), hiragana.mask(0).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(rgb(po), katakana.mask(70).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
+{
+    generate({"--out", output_.path()});
+    if (IsSkipped())
+        return;
+    for (const char* name : {"hiragana.png", "katakana.png", "siloma-icon.png"}) {
+        const QImage fresh = rgb(output_.filePath(name));
+        ASSERT_FALSE(fresh.isNull()) << name;
+        EXPECT_EQ(fresh, rgb(QString(":/") + name)) << name << " differs from glyphgen's output";
+    }
+}
+
+} // namespace
+} // namespace siloma

@@ -1,0 +1,46 @@
+#pragma once
+// The look of Siloma's glyph pictures: which typeface, at which size, placed how,
+// and the sheets and icon made from them.
+
+#include "GlyphRenderer.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <optional>
+
+namespace siloma::tools {
+
+// The glyphs are IPAGothic, the fixed-width member of the IPA gothic family
+// (file ipag.ttf): even strokes with plain ends, as a drill's glyphs should look.
+inline constexpr const char* GlyphFamily = "IPAGothic";
+inline constexpr const char* GlyphFontFile = "ipag.ttf";
+inline constexpr int GlyphPixelSize = 54;
+inline constexpr int IconPixelSize = 52;
+
+inline constexpr int CellSize = 60;
+inline constexpr int SheetColumns = 4;
+inline constexpr int SheetRows = 19; // 76 cells; cells past the last glyph stay white
+inline constexpr int SheetWidth = CellSize * SheetColumns;
+inline constexpr int SheetHeight = CellSize * SheetRows;
+inline constexpr int IconSize = 48;
+
+enum class Syllabary { Hiragana, Katakana };
+
+// Opens the glyph typeface; throws std::runtime_error when fontconfig finds some
+// other file than ipag.ttf for it, since the committed pictures were made from that
+// file. Returns nullopt when the family is not installed at all.
+std::optional<std::filesystem::path> locateGlyphFont();
+void checkGlyphFont(const FontFile& font);
+
+// One glyph on a white square of `size`, its ink box centred: the left edge at
+// (size + 1 - w) / 2 and the top at (size - h) / 2.
+QImage centredGlyph(const GlyphRenderer& renderer, char32_t character, int size);
+
+// The 71 glyphs of a syllabary in row order, in 60 x 60 cells four to a row.
+QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary);
+
+// The program's icon: あ, black on white, 48 x 48.
+QImage iconImage(const GlyphRenderer& renderer);
+
+} // namespace siloma::tools

@@ -1,0 +1,198 @@
+// glyphgen: draws Siloma's glyph sheets and icon from the IPAGothic typeface, and
+// helps a person check them. Run by hand; its output in assets/ is committed.
+//
+//   glyphgen --out DIR                 hiragana.png, katakana.png, siloma-icon.png into DIR
+//   glyphgen --contact-sheet FILE [--from DIR]
+//                                      both sets enlarged with row numbers (from the
+//                                      sheets in DIR, or freshly drawn)
+//   glyphgen --glyph HEX FILE          one character centred in a 60 x 60 picture
+//   glyphgen --measure SHEET.png       ink box, centre and stroke of each glyph of a sheet
+//
+// Exit status: 0 done, 1 failed, 2 bad command line, 3 the typeface is not installed.
+
+#include "ContactSheet.h"
+#include "GlyphArt.h"
+#include "GlyphMeasure.h"
+#include "KanaRows.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace siloma::tools;
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitNoFont = 3;
+
+struct FontMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void usage()
+{
+    std::cerr << "usage: glyphgen --out DIR\n"
+                 "       glyphgen --contact-sheet FILE [--from DIR]\n"
+                 "       glyphgen --glyph HEX FILE\n"
+                 "       glyphgen --measure SHEET.png\n";
+}
+
+// The glyph typeface, opened and checked, for the commands that draw.
+std::unique_ptr<FontFile> openGlyphFont()
+{
+    const auto path = locateGlyphFont();
+    if (!path)
+        throw FontMissing(std::string("the typeface ") + GlyphFamily
+                          + " is not installed (Debian package fonts-ipafont-gothic)");
+    auto font = std::make_unique<FontFile>(*path);
+    checkGlyphFont(*font);
+    return font;
+}
+
+void save(const QImage& image, const QString& file)
+{
+    if (!image.save(file, "PNG"))
+        throw std::runtime_error("cannot write " + file.toStdString());
+}
+
+QImage load(const QString& file)
+{
+    QImage image(file);
+    if (image.isNull())
+        throw std::runtime_error("cannot read " + file.toStdString());
+    return image;
+}
+
+void writeAssets(const QString& folder)
+{
+    auto font = openGlyphFont();
+    const GlyphRenderer glyphs(*font, GlyphPixelSize);
+    const GlyphRenderer icon(*font, IconPixelSize);
+    const QDir dir(folder);
+    if (!dir.mkpath("."))
+        throw std::runtime_error("cannot make the folder " + folder.toStdString());
+    save(glyphSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana.png"));
+    save(glyphSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana.png"));
+    save(iconImage(icon), dir.filePath("siloma-icon.png"));
+}
+
+void writeContactSheet(const QString& file, const QString& from)
+{
+    if (!from.isEmpty()) {
+        const QDir dir(from);
+        save(contactSheet(load(dir.filePath("hiragana.png")), load(dir.filePath("katakana.png"))), file);
+        return;
+    }
+    auto font = openGlyphFont();
+    const GlyphRenderer glyphs(*font, GlyphPixelSize);
+    save(contactSheet(glyphSheet(glyphs, Syllabary::Hiragana), glyphSheet(glyphs, Syllabary::Katakana)), file);
+}
+
+void writeGlyph(const QString& hexCode, const QString& file)
+{
+    bool ok = false;
+    const uint code = hexCode.toUInt(&ok, 16);
+    if (!ok || code == 0 || code > 0x10FFFF)
+        throw std::invalid_argument("not a code point: " + hexCode.toStdString());
+    auto font = openGlyphFont();
+    save(centredGlyph(GlyphRenderer(*font, GlyphPixelSize), static_cast<char32_t>(code), CellSize), file);
+}
+
+void printRange(const char* name, const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("  %-13s %5.1f .. %5.1f\n", name, *low, *high);
+}
+
+void measureSheet(const QString& file)
+{
+    const QImage sheet = load(file);
+    std::vector<double> widths, heights, centresX, centresY, strokes, lefts, rights, tops, bottoms;
+    std::printf("row  box (x,y w x h)     centre       ink  stroke  marks\n");
+    for (int row = 0; row < KanaRowCount; ++row) {
+        const QImage cell = sheet.copy(CellSize * (row % SheetColumns), CellSize * (row / SheetColumns),
+                                       CellSize, CellSize);
+        const GlyphFigures f = measureGlyph(cell);
+        const QRect& b = f.inkBox;
+        std::printf("%3d  %2d,%2d %2d x %2d   %5.1f,%5.1f  %4d  %d      ", row, b.x(), b.y(), b.width(),
+                    b.height(), f.centreX, f.centreY, f.inkPixels, f.strokeWidth);
+        for (const QRect& m : f.marks)
+            std::printf(" [x %d..%d y %d..%d]", m.left(), m.right(), m.top(), m.bottom());
+        std::printf("\n");
+        widths.push_back(b.width());
+        heights.push_back(b.height());
+        centresX.push_back(f.centreX);
+        centresY.push_back(f.centreY);
+        strokes.push_back(f.strokeWidth);
+        lefts.push_back(b.left());
+        rights.push_back(b.right());
+        tops.push_back(b.top());
+        bottoms.push_back(b.bottom());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("ranges over the %d glyphs:\n", KanaRowCount);
+    printRange("width", widths);
+    printRange("height", heights);
+    printRange("centre x", centresX);
+    printRange("centre y", centresY);
+    printRange("stroke", strokes);
+    printRange("ink left", lefts);
+    printRange("ink right", rights);
+    printRange("ink top", tops);
+    printRange("ink bottom", bottoms);
+    std::printf("  median box    %.0f x %.0f\n", median(widths), median(heights));
+}
+
+int run(const std::vector<QString>& args)
+{
+    auto is = [&](std::size_t count, const char* option) {
+        return args.size() >= 1 && args[0] == QLatin1String(option) && args.size() == count;
+    };
+    if (is(2, "--out"))
+        writeAssets(args[1]);
+    else if (is(2, "--contact-sheet"))
+        writeContactSheet(args[1], {});
+    else if (is(4, "--contact-sheet") && args[2] == QLatin1String("--from"))
+        writeContactSheet(args[1], args[3]);
+    else if (is(3, "--glyph"))
+        writeGlyph(args[1], args[2]);
+    else if (is(2, "--measure"))
+        measureSheet(args[1]);
+    else {
+        usage();
+        return ExitUsage;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<QString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(QString::fromLocal8Bit(argv[i]));
+    try {
+        return run(args);
+    } catch (const FontMissing& error) {
+        std::cerr << "glyphgen: " << error.what() << '\n';
+        return ExitNoFont;
+    } catch (const std::exception& error) {
+        std::cerr << "glyphgen: " << error.what() << '\n';
+        return ExitFailed;
+    }
+}
