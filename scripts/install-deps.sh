@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
-  xvfb xdotool x11-utils x11-apps
+  xvfb xdotool x11-utils x11-apps libx11-dev
   clang libclang-rt-dev
 )
 

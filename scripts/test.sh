@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything twice (with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and plain) and runs every test with CTest.
+# Installs what is missing, then builds and tests three ways: every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets for a
+# bounded number of inputs, and every test in the plain build, whose CTest
+# summary closes the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Sanitizer build first, so that the plain run's CTest summary closes the output.
+echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DSILOMA_SANITIZE=ON -DSILOMA_WERROR=ON -DSILOMA_BUILD_BENCHMARKS=OFF
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -L sanitize)
+(cd "$root/build-asan" && ctest --output-on-failure -j2 -L sanitize)
 
+echo "== fuzzing"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DSILOMA_FUZZ=ON \
+  -DSILOMA_BUILD_TESTS=OFF -DSILOMA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build-fuzz" --parallel "$(nproc)" --target fuzz_targets
+(cd "$root/build-fuzz" && ctest --output-on-failure -L fuzz)
+
+echo "== plain build"
 "$root/scripts/build.sh" "$root/build" -DSILOMA_WERROR=ON
-cd "$root/build" && ctest --output-on-failure
+cd "$root/build" && ctest --output-on-failure -j2

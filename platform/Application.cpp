@@ -1,0 +1,101 @@
+#include "Application.h"
+
+#include "FontSetup.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace siloma {
+
+namespace {
+
+// QApplication keeps references to argc and argv for its whole life.
+int qtArgc = 1;
+char* qtArgv[] = {nullptr, nullptr};
+
+int& argcFor(char* programName)
+{
+    qtArgv[0] = programName;
+    return qtArgc;
+}
+
+} // namespace
+
+Application::Application(char* programName)
+    : QApplication(argcFor(programName), qtArgv)
+{
+    // Closing a window never ends the program by itself: the main window turns
+    // its close into Terminate(), and the other windows only hide or close.
+    setQuitOnLastWindowClosed(false);
+    registerTahoma();
+}
+
+Application::~Application() = default;
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::setTitle(const QString& title)
+{
+    // The display name is what Qt would add to window captions; a caption equal
+    // to it stays as it is.
+    setApplicationDisplayName(title);
+}
+
+QString Application::title() const
+{
+    return applicationDisplayName();
+}
+
+QWidget* Application::mainForm() const
+{
+    return forms_.empty() ? nullptr : forms_.front().get();
+}
+
+void Application::Run()
+{
+    if (!terminated_ && mainForm()) {
+        mainForm()->show();
+        // A loop of our own: QCoreApplication::exit() would also make every later
+        // modal loop (an error box shown while the forms are destroyed) return at once.
+        QEventLoop loop;
+        loop_ = &loop;
+        if (!terminated_)
+            loop.exec();
+        loop_ = nullptr;
+    }
+    hideAllWindows();
+    destroyForms();
+}
+
+void Application::Terminate()
+{
+    terminated_ = true;
+    if (loop_)
+        loop_->exit(0);
+    emit terminateRequested();
+}
+
+void Application::hideAllWindows()
+{
+    for (QWidget* window : topLevelWidgets()) {
+        if (window->isVisible())
+            window->hide();
+    }
+}
+
+void Application::destroyForms()
+{
+    // Each form leaves the list before it is destroyed, so its destruction
+    // handler sees a consistent application object.
+    while (!forms_.empty()) {
+        std::unique_ptr<QWidget> form = std::move(forms_.back());
+        forms_.pop_back();
+        form.reset();
+    }
+}
+
+} // namespace siloma

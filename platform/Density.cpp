@@ -1,0 +1,118 @@
+#include "Density.h"
+
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QWidget>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace siloma {
+
+namespace {
+
+std::uint16_t bigEndian16(const QByteArray& table, int offset)
+{
+    return qFromBigEndian<std::uint16_t>(table.constData() + offset);
+}
+
+int roundedScaled(int units, int characterHeight, int unitsPerEm)
+{
+    return static_cast<int>(std::lround(static_cast<double>(units) * characterHeight / unitsPerEm));
+}
+
+} // namespace
+
+int mulDiv(int n, int num, int den)
+{
+    const long long product = static_cast<long long>(n) * num;
+    const long long half = std::llabs(den) / 2;
+    // Round half away from zero on the absolute values, then restore the sign.
+    const bool negative = (product < 0) != (den < 0);
+    const long long magnitude = (std::llabs(product) + half) / std::llabs(den);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+int designPixelHeight(qreal pointSize)
+{
+    return static_cast<int>(std::lround(pointSize * DesignDpi / 72.0));
+}
+
+FontUnits fontUnitsOf(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid()) {
+        const QByteArray os2 = raw.fontTable("OS/2");
+        const QByteArray head = raw.fontTable("head");
+        // usWinAscent and usWinDescent sit at bytes 74 and 76, unitsPerEm at byte 18.
+        if (os2.size() >= 78 && head.size() >= 20) {
+            const FontUnits units{bigEndian16(os2, 74), bigEndian16(os2, 76), bigEndian16(head, 18)};
+            if (units.unitsPerEm > 0)
+                return units;
+        }
+    }
+    // Without the tables: Qt's own metrics at a large size, as units of 1/64 pixel.
+    QFont large(font);
+    large.setPixelSize(2048);
+    const QFontMetricsF metrics(large);
+    return {static_cast<int>(std::lround(metrics.ascent())), static_cast<int>(std::lround(metrics.descent())), 2048};
+}
+
+int textHeight(const FontUnits& units, int characterHeight)
+{
+    return roundedScaled(units.ascent, characterHeight, units.unitsPerEm)
+        + roundedScaled(units.descent, characterHeight, units.unitsPerEm);
+}
+
+DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal logicalDpi,
+                          int designTextHeight)
+{
+    const int dpi = static_cast<int>(std::lround(logicalDpi));
+    const int height = textHeight(windowFontUnits, mulDiv(designCharacterHeight, dpi, DesignDpi));
+    if (height == designTextHeight)
+        return {};
+    return {height, designTextHeight};
+}
+
+DensityScale applyDensity(QWidget& window, qreal logicalDpi, int designTextHeight)
+{
+    const int windowDesignHeight = designPixelHeight(window.font().pointSizeF());
+    const DensityScale scale =
+        densityScale(fontUnitsOf(window.font()), windowDesignHeight, logicalDpi, designTextHeight);
+
+    // Read every font that the layout set before any is changed: a font set on a
+    // parent shows through in the children's font() until they are done.
+    struct Target {
+        QWidget* widget;
+        int fontHeight; // 0: the widget inherits its font
+    };
+    std::vector<Target> targets;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        const bool ownFont = child->testAttribute(Qt::WA_SetFont) && child->font().pointSizeF() > 0;
+        targets.push_back({child, ownFont ? designPixelHeight(child->font().pointSizeF()) : 0});
+    }
+
+    QFont windowFont = window.font();
+    windowFont.setPixelSize(mulDiv(windowDesignHeight, static_cast<int>(std::lround(logicalDpi)), DesignDpi));
+    window.setFont(windowFont);
+    window.resize(scale.apply(window.width()), scale.apply(window.height()));
+
+    for (const Target& target : targets) {
+        if (target.fontHeight > 0) {
+            QFont font = target.widget->font();
+            font.setPixelSize(scale.apply(target.fontHeight));
+            target.widget->setFont(font);
+        }
+        const QRect design = target.widget->geometry();
+        const int left = scale.apply(design.left());
+        const int top = scale.apply(design.top());
+        target.widget->setGeometry(left, top, scale.apply(design.left() + design.width()) - left,
+                                   scale.apply(design.top() + design.height()) - top);
+    }
+    return scale;
+}
+
+} // namespace siloma

@@ -1,0 +1,60 @@
+#pragma once
+// Density scaling of a window laid out at 120 pixels per inch. The window font's
+// character height is multiplied by logicalDpi / 120; when the text height
+// (ascent + descent) of that font is not the design's 16 pixels, the client area
+// and every control's position, size and font are multiplied by textHeight / 16.
+// Sizes round as Windows' MulDiv does; a control's width and height are taken
+// from its scaled edges, so controls that touch keep touching.
+
+#include <QFont>
+
+class QWidget;
+
+namespace siloma {
+
+inline constexpr int DesignDpi = 120;
+// Text height of the main window's design font (Tahoma, character height 13) at DesignDpi.
+inline constexpr int DesignTextHeight = 16;
+
+// n * num / den rounded to the nearest integer, halves away from zero; den != 0.
+int mulDiv(int n, int num, int den);
+
+// Character height in pixels at the design density of a font of pointSize points
+// (Designer stores point sizes: 8, 10, 14, 28 pt are 13, 17, 23, 47 pixels).
+int designPixelHeight(qreal pointSize);
+
+// A font's vertical design metrics in font units.
+struct FontUnits {
+    int ascent = 0;
+    int descent = 0; // positive
+    int unitsPerEm = 0;
+};
+
+// The metrics that Windows takes for a font's text height: usWinAscent and
+// usWinDescent of its OS/2 table, else its ascent and descent as Qt reports them.
+FontUnits fontUnitsOf(const QFont& font);
+
+// Text height of a font with the given character height (pixels per em): ascent
+// and descent, each scaled and rounded to whole pixels.
+int textHeight(const FontUnits& units, int characterHeight);
+
+// The scaling factor num / den of a window whose design window font is designFont.
+struct DensityScale {
+    int num = 1;
+    int den = 1;
+    bool isIdentity() const { return num == den; }
+    int apply(int value) const { return mulDiv(value, num, den); }
+};
+
+// The scale for a window whose font has character height designCharacterHeight at
+// 120 dpi, on a screen of logicalDpi (rounded to a whole number), for a design whose
+// window font is designTextHeight pixels high there.
+DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal logicalDpi,
+                          int designTextHeight = DesignTextHeight);
+
+// Scales window (as built from its layout at the design density) and all the
+// widgets inside it for logicalDpi, once. Fonts set on a widget by the layout get
+// pixel sizes: the design height of their point size, scaled. Returns the scale used.
+DensityScale applyDensity(QWidget& window, qreal logicalDpi, int designTextHeight = DesignTextHeight);
+
+} // namespace siloma

@@ -1,0 +1,39 @@
+#pragma once
+// The one way the program reports an error: a modal box captioned with the
+// application's title, the critical icon and one OK button. Handlers run behind
+// guard(), so that no exception ever reaches Qt's event loop.
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace siloma {
+
+// The message as the box shows it: "." is appended unless the message is empty
+// or already ends in a character whose code is no greater than that of ".".
+QString withFullStop(const QString& message);
+
+// Shows the error box modally and returns when the user has closed it.
+void showErrorBox(const QString& message);
+
+// Text of an exception escaping a handler (std::exception::what() read as UTF-8).
+QString messageOf(const std::exception& error);
+
+// Runs fn; an exception that escapes it goes to the error box and the caller
+// carries on. Returns false when fn did not complete.
+template <class Fn>
+bool guard(Fn&& fn) noexcept
+{
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (const std::exception& error) {
+        showErrorBox(messageOf(error));
+    } catch (...) {
+        showErrorBox(QString());
+    }
+    return false;
+}
+
+} // namespace siloma

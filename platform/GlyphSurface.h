@@ -1,0 +1,52 @@
+#pragma once
+// The glyph area: a 60 x 60 one-bit drawing surface (index 0 black, 1 white)
+// shown enlarged to the widget's whole size by whole pixels, so the screen shows
+// only pure black and pure white. Surface pixel (x, y) covers the widget pixels
+// whose source, floor(dest * 60 / size), is (x, y): the repeated rows and columns
+// are spread evenly.
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace siloma {
+
+class ImageList;
+
+// source enlarged (or reduced) to size: every pixel of the result is the source
+// pixel at (floor(x * source width / width), floor(y * source height / height)).
+QImage scaleByWholePixels(const QImage& source, QSize size);
+
+class GlyphSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int Side = 60;
+
+    // All white.
+    explicit GlyphSurface(QWidget* parent = nullptr);
+
+    // Format_Mono, Side x Side, colour table {black, white}.
+    const QImage& surface() const { return surface_; }
+
+    // Every pixel becomes white, and a repaint is requested.
+    void fillWhite();
+
+    // Image n of list goes onto the surface at (0, 0) through its mask; a repaint
+    // is requested (it merges with the one of a fillWhite() just before).
+    void drawListImage(const ImageList& list, int n);
+
+    // What a repaint draws: the surface at the widget's size in device pixels.
+    // It is rebuilt only when the surface, the size or the pixel ratio changed.
+    const QPixmap& shownPixmap();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage surface_;
+    QPixmap shown_;
+    bool surfaceChanged_ = true;
+};
+
+} // namespace siloma

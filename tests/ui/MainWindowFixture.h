@@ -1,0 +1,112 @@
+#pragma once
+// A main window built in a fresh temporary current directory (where its settings
+// file lives), over shuffled orders with a known random source, and the
+// pictures it is checked against.
+
+#include "MainForm.h"
+#include "RusSyllables.h"
+#include "TestSources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace siloma::test {
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory_.isValid());
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(directory_.path()));
+    }
+
+    void TearDown() override
+    {
+        window.reset(); // saves the settings into the temporary directory
+        QDir::setCurrent(previous_);
+    }
+
+    void writeSettings(const QByteArray& text)
+    {
+        QFile file(QStringLiteral("siloma.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray settingsText() const
+    {
+        QFile file(QStringLiteral("siloma.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Builds the window; with no source given, the orders are 0, 1, 2, ...
+    TMainFormWnd& build(ScriptedSource source = alwaysFirst())
+    {
+        source_ = std::make_unique<ScriptedSource>(std::move(source));
+        orders_ = std::make_unique<ShuffledOrders>(*source_);
+        window = std::make_unique<TMainFormWnd>(*orders_);
+        return *window;
+    }
+
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A click where Qt takes it for a radio item: on its indicator.
+    void choose(RadioGroup* group, int index)
+    {
+        QRadioButton* item = group->item(index);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->height() / 2, item->height() / 2));
+    }
+
+    std::unique_ptr<TMainFormWnd> window;
+
+private:
+    QTemporaryDir directory_;
+    QString previous_;
+    std::unique_ptr<ScriptedSource> source_;
+    std::unique_ptr<ShuffledOrders> orders_;
+};
+
+inline bool isBlack(const QImage& image, int x, int y)
+{
+    return (image.pixel(x, y) & 0xffffffu) == 0;
+}
+
+// Whether the 60 x 60 surface is black exactly where mask is.
+inline bool showsExactly(const QImage& surface, const QImage& mask)
+{
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (isBlack(surface, x, y) != isBlack(mask, x, y))
+                return false;
+    return true;
+}
+
+inline bool isAllWhite(const QImage& surface)
+{
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if (isBlack(surface, x, y))
+                return false;
+    return true;
+}
+
+inline QString reading(int item)
+{
+    const std::string_view text = readingOf(static_cast<std::uint8_t>(item));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace siloma::test

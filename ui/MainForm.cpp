@@ -1,0 +1,183 @@
+#include "MainForm.h"
+
+#include "Application.h"
+#include "ButtonKeys.h"
+#include "Density.h"
+#include "ErrorDisplay.h"
+#include "GlyphSheets.h"
+#include "Handlers.h"
+#include "HelpWndUnit.h"
+#include "HiraganaUnit.h"
+#include "IniFile.h"
+#include "KatakanaUnit.h"
+#include "RusSyllables.h"
+
+#include <QIcon>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+using siloma::ShowOrderKind;
+using siloma::SymbolSetKind;
+
+namespace {
+
+constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+// A stored choice: its low 8 bits, and anything above 2 is 2.
+template <class Choice>
+Choice storedChoice(std::int32_t value)
+{
+    const auto low = static_cast<std::uint8_t>(value);
+    return static_cast<Choice>(low > 2 ? 2 : low);
+}
+
+// A table window is shown where it was left (or where the window system puts a
+// new window, the first time), raised and activated; it is never made twice.
+void showTableWindow(QWidget* table)
+{
+    if (table == nullptr) // FormCreate failed before making it
+        return;
+    table->show();
+    table->raise();
+    table->activateWindow();
+}
+
+} // namespace
+
+TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
+    : QDialog(parent, mainWindowFlags),
+      HiraganaList(siloma::hiraganaGlyphs()),
+      KatakanaList(siloma::katakanaGlyphs()),
+      cycle_(*this, orders, {&HiraganaList, &KatakanaList, &FullList})
+{
+    setupUi(this);
+    // Only a group's selected item is a tab stop, so the first focus goes to the
+    // selected item of SymbolSet, the first control of the tab order.
+    SymbolSet->bindItems();
+    ShowFirst->bindItems();
+    siloma::applyDensity(*this, screen()->logicalDotsPerInch());
+    // The labels are sized to their text: Qt's text may need a few pixels more.
+    for (QLabel* label : {Label1, Label2})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    setFixedSize(size());
+    siloma::acceptPlainEnterOnly(*this);
+    setWindowIcon(QIcon(QStringLiteral(":/siloma-icon.png")));
+
+    using siloma::bindHandler;
+    bindHandler(ShowNextBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowNextBtnClick);
+    bindHandler(SymbolSet, &siloma::RadioGroup::itemSelected, this, &TMainFormWnd::SymbolSetClick);
+    bindHandler(ShowFirst, &siloma::RadioGroup::itemSelected, this, &TMainFormWnd::ShowFirstClick);
+    bindHandler(ExitBtn, &QPushButton::clicked, this, &TMainFormWnd::ExitBtnClick);
+    bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
+    bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
+    bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
+
+    siloma::guard([this] { FormCreate(this); });
+}
+
+TMainFormWnd::~TMainFormWnd()
+{
+    siloma::guard([this] { FormDestroy(this); });
+}
+
+void TMainFormWnd::FormCreate(QObject*)
+{
+    {
+        const siloma::IniFile settings(SettingsFileName);
+        cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
+        cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
+    }
+    SymbolSet->setItemIndex(static_cast<int>(cycle_.SelectedSet));
+    ShowFirst->setItemIndex(static_cast<int>(cycle_.ShowOrder));
+    SetPronText({});
+    // The cycle starts with neither face shown; ClearSymbol whitens the glyph area.
+    cycle_.ClearSymbol();
+    FullList.appendAll(HiraganaList);
+    FullList.appendAll(KatakanaList);
+    HiraganaWnd = new THiraganaDisplayWnd(this);
+    KatakanaWnd = new TKatakanaDisplayWnd(this);
+}
+
+void TMainFormWnd::FormDestroy(QObject*)
+{
+    siloma::IniFile settings(SettingsFileName);
+    settings.WriteInteger("Main", "Selected", static_cast<int>(cycle_.SelectedSet));
+    settings.WriteInteger("Main", "Show", static_cast<int>(cycle_.ShowOrder));
+    delete std::exchange(HiraganaWnd, nullptr);
+    delete std::exchange(KatakanaWnd, nullptr);
+}
+
+void TMainFormWnd::ShowNextBtnClick(QObject*)
+{
+    cycle_.NextStep();
+}
+
+void TMainFormWnd::SymbolSetClick(QObject*)
+{
+    cycle_.SelectedSet = static_cast<SymbolSetKind>(static_cast<std::uint8_t>(SymbolSet->itemIndex()));
+}
+
+void TMainFormWnd::ShowFirstClick(QObject*)
+{
+    cycle_.ShowOrder = static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex()));
+}
+
+void TMainFormWnd::ExitBtnClick(QObject*)
+{
+    if (auto* application = siloma::Application::instance())
+        application->Terminate();
+}
+
+void TMainFormWnd::HelpBtnClick(QObject*)
+{
+    {
+        // A fresh window for each opening, with no owner window, so that it is
+        // centred on the screen; exec() blocks every other window of the program.
+        THelpWnd help;
+        help.exec();
+    }
+    ShowNextBtn->setFocus();
+}
+
+void TMainFormWnd::ShowHiraBtnClick(QObject*)
+{
+    ShowNextBtn->setFocus();
+    showTableWindow(HiraganaWnd);
+}
+
+void TMainFormWnd::ShowKataBtnClick(QObject*)
+{
+    ShowNextBtn->setFocus();
+    showTableWindow(KatakanaWnd);
+}
+
+void TMainFormWnd::reject()
+{
+    ExitBtn->click();
+}
+
+void TMainFormWnd::SetPronText(std::string_view text)
+{
+    RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TMainFormWnd::FillSymbolArea()
+{
+    SymbolDisplay->fillWhite();
+}
+
+void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
+{
+    for (const siloma::ImageList* own : {&HiraganaList, &KatakanaList, &FullList}) {
+        if (list == own) {
+            SymbolDisplay->drawListImage(*own, n);
+            return;
+        }
+    }
+    throw std::invalid_argument("DrawListImage: not an image list of the main window");
+}

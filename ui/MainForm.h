@@ -1,0 +1,70 @@
+#pragma once
+// The main window: the glyph area and the reading box of the current card, the
+// two choices (symbol set and display order), "Дальше!" that advances the card,
+// the two table buttons, "Справка" and "Выход". The card itself is decided by a
+// CardCycle that reaches the screen only through this window's DrillDisplay.
+
+#include "CardCycle.h"
+#include "ImageList.h"
+#include "ui_MainForm.h"
+
+#include <QDialog>
+
+namespace siloma {
+class ShuffledOrders;
+}
+class THiraganaDisplayWnd;
+class TKatakanaDisplayWnd;
+
+// The controls of MainForm.ui are members of the same names (from Ui::TMainFormWnd).
+// A QDialog, for its default button (Enter) and its Esc handling.
+class TMainFormWnd : public QDialog, public Ui::TMainFormWnd, private siloma::DrillDisplay {
+    Q_OBJECT
+
+public:
+    // The settings file, in the current directory.
+    static inline const std::string SettingsFileName = "./siloma.ini";
+
+    // Builds the window from its layout, scaled for the screen's density, and
+    // runs FormCreate; the window is not shown. orders must outlive the window.
+    explicit TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent = nullptr);
+    // Runs FormDestroy, then destroys the window with its controls.
+    ~TMainFormWnd() override;
+
+    // The glyph image lists: HiraganaList and KatakanaList from the compiled-in
+    // sheets, FullList (hiragana then katakana, 142 images) assembled by FormCreate.
+    siloma::ImageList HiraganaList;
+    siloma::ImageList KatakanaList;
+    siloma::ImageList FullList;
+
+    // Handlers; each gets the control that raised its event. Every one runs
+    // behind the application's error guard.
+    void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void ShowNextBtnClick(QObject* Sender);
+    void SymbolSetClick(QObject* Sender);
+    void ShowFirstClick(QObject* Sender);
+    void ExitBtnClick(QObject* Sender);
+    void HelpBtnClick(QObject* Sender);
+    void ShowHiraBtnClick(QObject* Sender);
+    void ShowKataBtnClick(QObject* Sender);
+
+    // The drill state, for reading back.
+    const siloma::CardCycle& cycle() const { return cycle_; }
+
+public slots:
+    // Esc and the close box press "Выход": the window is never hidden or
+    // rejected by them, the program ends through the application object.
+    void reject() override;
+
+private:
+    void SetPronText(std::string_view text) override;
+    void FillSymbolArea() override;
+    void DrawListImage(siloma::ImageListRef list, int n) override;
+
+    siloma::CardCycle cycle_;
+    // The table windows: children of this window (destroyed with it at the
+    // latest), made hidden by FormCreate, destroyed by FormDestroy.
+    THiraganaDisplayWnd* HiraganaWnd = nullptr;
+    TKatakanaDisplayWnd* KatakanaWnd = nullptr;
+};

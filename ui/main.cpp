@@ -1,0 +1,21 @@
+// The program body: the application object, the shuffled orders, the main
+// window, the message loop. Run() ends by destroying the main window, which
+// saves the settings, before the orders are released here.
+
+#include "Application.h"
+#include "ErrorDisplay.h"
+#include "MainForm.h"
+#include "RusSyllables.h"
+
+int main(int, char* argv[])
+{
+    siloma::Application application(argv[0]);
+    application.setTitle(QStringLiteral("Siloma"));
+    siloma::guard([&] {
+        const auto random = siloma::makeClockSeededRandom();
+        siloma::ShuffledOrders orders(*random);
+        application.CreateForm<TMainFormWnd>(orders);
+        application.Run();
+    });
+    return 0;
+}
