@@ -1,0 +1,53 @@
+#pragma once
+// What the two syllable table windows have in common: a look-up window built once
+// and kept, laid out in device pixels (never scaled for the screen's density),
+// hidden by "Закрыть" and the close box, and shown again where it was left.
+
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QHideEvent;
+class QLabel;
+class QShowEvent;
+
+class TableWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The client area in device pixels, on every screen. Widgets sit on whole
+    // logical pixels, so where the device pixel ratio is not whole a size or a
+    // place may be off by a device pixel.
+    static constexpr QSize clientSize{664, 692};
+    // Character height of the window's font ("Закрыть"), in device pixels.
+    static constexpr int fontPixelHeight = 13;
+
+protected:
+    // A top-level window with a title bar, a system menu and a close box only,
+    // owned by owner (destroyed with it) and not shown.
+    explicit TableWindow(QWidget* owner);
+
+    // Called once by the derived window after its layout has been loaded: the
+    // geometries of the layout's controls are taken as device pixels, and the
+    // table picture at resource is shown in picture, scaled proportionally to
+    // the picture control's size and anchored at its top-left corner (pixel for
+    // pixel when the sizes agree).
+    void finishLayout(QLabel* picture, const QString& resource);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Re-lays the window out for the device pixel ratio of its current screen.
+    void fitToDevicePixels();
+
+    QLabel* picture_ = nullptr;
+    QPixmap tablePicture_;
+    std::vector<std::pair<QWidget*, QRect>> deviceGeometry_;
+    qreal fittedRatio_ = 0;
+};
