@@ -40,9 +40,9 @@ Application* Application::instance()
 
 void Application::setTitle(const QString& title)
 {
-    // The display name is what Qt would add to window captions; a caption equal
-    // to it stays as it is.
-    setApplicationDisplayName(title);
+    // The application name, not the display name: Qt appends a display name to
+    // every other window's caption; the display name still reads as this title.
+    setApplicationName(title);
 }
 
 QString Application::title() const

@@ -1,23 +1,36 @@
-// A small X client for the end-to-end test: what xdotool cannot do without a
-// window manager, and pixel counts of screenshots.
-//   x11probe close WINDOW         sends WM_DELETE_WINDOW, as a window manager's close box does
-//   x11probe shot WINDOW FILE     saves the window's contents as a PNG file
-//   x11probe count FILE X Y W H   prints "black B white W other O" for that rectangle
+// A small X client for the end-to-end tests: what xdotool cannot do without a
+// window manager, exact window lookup by caption, and pixel checks of screenshots.
+//   x11probe find TITLE                 prints the ids of the shown children of the root window
+//                                       (no window manager reparents them) whose caption
+//                                       (_NET_WM_NAME) is exactly TITLE; fails if there are none
+//   x11probe close WINDOW               sends WM_DELETE_WINDOW, as a window manager's close box does
+//   x11probe shot WINDOW FILE           saves the window's contents as a PNG file
+//   x11probe count FILE X Y W H         prints "black B white W other O" for that rectangle
+//   x11probe white-box FILE X Y W H     prints "X Y W H", the bounding box of the pure white
+//                                       pixels in that rectangle; fails if there are none
+//   x11probe compare FILE X Y REF [W H] prints "same S close C total T": how many pixels of the
+//                                       picture REF (first scaled smoothly to W x H), laid at
+//                                       (X, Y) on FILE, are equal or within 32 levels per channel
 // Exit code 0 on success, 1 on failure (with a message), 2 on bad usage.
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
+
+constexpr int closeTolerance = 32;
 
 int fail(const char* message)
 {
@@ -28,6 +41,47 @@ int fail(const char* message)
 Window windowOf(const char* text)
 {
     return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+// The window's UTF-8 caption as a window manager shows it; empty if it has none.
+std::string captionOf(Display* display, Window window)
+{
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long length = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string caption;
+    if (XGetWindowProperty(display, window, name, 0, 4096, False, utf8, &type, &format, &length, &remaining, &data)
+            == Success
+        && data != nullptr) {
+        if (type == utf8 && format == 8)
+            caption.assign(reinterpret_cast<const char*>(data), length);
+        XFree(data);
+    }
+    return caption;
+}
+
+int findWindows(Display* display, const char* title)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return fail("XQueryTree failed");
+    bool found = false;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && captionOf(display, children[i]) == title) {
+            std::printf("%lu\n", static_cast<unsigned long>(children[i]));
+            found = true;
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found ? 0 : 1;
 }
 
 bool supportsDelete(Display* display, Window window, Atom deleteAtom)
@@ -91,10 +145,16 @@ int shot(Display* display, Window window, const char* file)
     return result.save(QString::fromLocal8Bit(file), "PNG") ? 0 : fail("cannot write the PNG file");
 }
 
+bool load(const char* file, QImage& image)
+{
+    image = QImage(QString::fromLocal8Bit(file));
+    return !image.isNull();
+}
+
 int count(const char* file, const QRect& rect)
 {
-    const QImage image(QString::fromLocal8Bit(file));
-    if (image.isNull())
+    QImage image;
+    if (!load(file, image))
         return fail("cannot read the PNG file");
     if (!image.rect().contains(rect))
         return fail("the rectangle lies outside the image");
@@ -114,23 +174,91 @@ int count(const char* file, const QRect& rect)
     return 0;
 }
 
+int whiteBox(const char* file, const QRect& rect)
+{
+    QImage image;
+    if (!load(file, image))
+        return fail("cannot read the PNG file");
+    if (!image.rect().contains(rect))
+        return fail("the rectangle lies outside the image");
+    QRect box;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if ((image.pixel(x, y) & 0xffffffu) == 0xffffffu)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    if (box.isNull())
+        return fail("no white pixel in the rectangle");
+    std::printf("%d %d %d %d\n", box.x(), box.y(), box.width(), box.height());
+    return 0;
+}
+
+int compare(const char* file, int left, int top, const char* referenceFile, const QSize& size)
+{
+    QImage image, reference;
+    if (!load(file, image) || !load(referenceFile, reference))
+        return fail("cannot read a PNG file");
+    if (size.isValid())
+        reference = reference.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect rect(QPoint(left, top), reference.size());
+    if (!image.rect().contains(rect))
+        return fail("the picture does not fit in the image at that place");
+    long same = 0, close = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x) {
+            const QRgb a = image.pixel(left + x, top + y);
+            const QRgb b = reference.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            same += difference == 0 ? 1 : 0;
+            close += difference <= closeTolerance ? 1 : 0;
+        }
+    }
+    std::printf("same %ld close %ld total %ld\n", same, close, static_cast<long>(rect.width()) * rect.height());
+    return 0;
+}
+
+QRect rectOf(char* argv[])
+{
+    return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
+}
+
+// The verbs that talk to the X server.
+int withDisplay(const std::string& command, char* argv[])
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return fail("cannot open the display");
+    int result = 0;
+    if (command == "find")
+        result = findWindows(display, argv[2]);
+    else if (command == "close")
+        result = closeWindow(display, windowOf(argv[2]));
+    else
+        result = shot(display, windowOf(argv[2]), argv[3]);
+    XCloseDisplay(display);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "count" && argc == 7) {
-        return count(argv[2], QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])));
+    if ((command == "find" || command == "close") && argc == 3)
+        return withDisplay(command, argv);
+    if (command == "shot" && argc == 4)
+        return withDisplay(command, argv);
+    if (command == "count" && argc == 7)
+        return count(argv[2], rectOf(argv + 3));
+    if (command == "white-box" && argc == 7)
+        return whiteBox(argv[2], rectOf(argv + 3));
+    if (command == "compare" && (argc == 6 || argc == 8)) {
+        const QSize size = argc == 8 ? QSize(std::atoi(argv[6]), std::atoi(argv[7])) : QSize();
+        return compare(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], size);
     }
-    if ((command == "close" && argc == 3) || (command == "shot" && argc == 4)) {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return fail("cannot open the display");
-        const int result = command == "close" ? closeWindow(display, windowOf(argv[2]))
-                                              : shot(display, windowOf(argv[2]), argv[3]);
-        XCloseDisplay(display);
-        return result;
-    }
-    std::fprintf(stderr, "usage: x11probe close WINDOW | shot WINDOW FILE | count FILE X Y W H\n");
+    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | shot WINDOW FILE | count FILE X Y W H\n"
+                         "       | white-box FILE X Y W H | compare FILE X Y REF [W H]\n");
     return 2;
 }

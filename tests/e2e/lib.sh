@@ -1,0 +1,162 @@
+# Shared by the end-to-end scripts; sourced with $siloma and $probe set (the
+# program and x11probe). Skips the test (exit 77) where a tool is missing, then
+# starts Xvfb on a free display in a temporary directory $work; the EXIT trap
+# stops every process started here and removes $work.
+
+for tool in Xvfb xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  local log
+  echo "FAIL: $*" >&2
+  for log in "$work"/*/siloma.log; do
+    [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# Xvfb picks a free display and writes its number to the descriptor given;
+# -noreset: a server that resets when its last client leaves refuses a
+# connection made meanwhile.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 100); do
+  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_FONT_DPI
+
+# Without a window manager, keys go to the window under the pointer when no window
+# has the focus: the pointer rests in a corner that no window covers, so that key
+# presses reach only the window that the program or the script gave the focus.
+park_pointer() {
+  xdotool mousemove 1020 760
+}
+park_pointer
+
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds, for at
+# most about SECONDS seconds; fails if it never does.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -le "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# find_window TITLE [NOT]: sets found to a shown window captioned exactly TITLE,
+# other than the window NOT.
+find_window() {
+  local id
+  for id in $("$probe" find "$1" 2>/dev/null); do
+    [ "$id" != "${2:-}" ] && { found=$id; return 0; }
+  done
+  return 1
+}
+
+# wait_window TITLE [NOT]: waits (at most 15 s) for such a window and prints its id.
+wait_window() {
+  poll 15 find_window "$@" && echo "$found"
+}
+
+shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+hidden() {
+  ! shown "$1"
+}
+
+# wait_hidden WINDOW WHAT: waits (at most 15 s) until the window is no longer shown.
+wait_hidden() {
+  poll 15 hidden "$1" || fail "$2: the window is still shown"
+}
+
+# start_siloma NAME [SETTINGS]: runs the program in $work/NAME (files already put
+# there stay), optionally with a settings file of that content; sets app_pid,
+# window (the main window) and dir, and gives the main window the keyboard focus.
+start_siloma() {
+  dir="$work/$1"
+  mkdir -p "$dir"
+  [ $# -ge 2 ] && printf '%s' "$2" >"$dir/siloma.ini"
+  (cd "$dir" && exec "$siloma") >"$dir/siloma.log" 2>&1 &
+  app_pid=$!
+  started+=("$app_pid")
+  window=$(wait_window Siloma) || fail "$1: the main window did not appear"
+  xdotool windowfocus --sync "$window"
+}
+
+# expect_running WHAT: the program is still running and its main window shown.
+expect_running() {
+  kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"
+  shown "$window" || fail "$1: the main window is no longer shown"
+}
+
+# expect_exit_0 WHAT: waits (at most 15 s) for the program to end; its exit code
+# must be 0. Runs in the script's shell, the program's parent, so that wait works.
+program_ended() {
+  ! kill -0 "$app_pid" 2>/dev/null
+}
+
+expect_exit_0() {
+  local code=0
+  poll 15 program_ended || fail "$1: the program did not end"
+  wait "$app_pid" || code=$?
+  [ "$code" -eq 0 ] || fail "$1: exit code $code"
+}
+
+# main_point X Y: a point of the main window's 645 pixel wide design, scaled with the window.
+main_point() {
+  local width
+  width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+  echo $((($1 * width + 322) / 645)) $((($2 * width + 322) / 645))
+}
+
+# glyph_area WANT: takes a screenshot of the main window and counts the black,
+# white and other pixels inside the glyph area (one pixel in from its edges) into
+# black, white and other; succeeds if the area is all white (WANT "white") or
+# shows a black-and-white glyph (WANT "glyph").
+glyph_area() {
+  local left top right bottom
+  # The glyph area is (236, 8)-(316, 88) of the design.
+  read -r left top < <(main_point 236 8)
+  read -r right bottom < <(main_point 316 88)
+  "$probe" shot "$window" "$dir/shot.png" || fail "no screenshot"
+  read -r _ black _ white _ other < <("$probe" count "$dir/shot.png" $((left + 1)) $((top + 1)) \
+    $((right - left - 2)) $((bottom - top - 2)))
+  [ "$other" -eq 0 ] && [ "$white" -gt 0 ] || return 1
+  if [ "$1" = white ]; then [ "$black" -eq 0 ]; else [ "$black" -gt 0 ]; fi
+}
+
+# expect_glyph_after_enter WHAT: the glyph area is white; after Enter it shows a
+# black-and-white glyph (the first step of "Сначала символ"). Polled, as the
+# window may not be painted yet.
+expect_glyph_after_enter() {
+  poll 5 glyph_area white || fail "$1: glyph area not white before Enter: black $black white $white other $other"
+  xdotool key Return
+  poll 5 glyph_area glyph || fail "$1: no black-and-white glyph after Enter: black $black white $white other $other"
+}
+
+settings_line() {
+  grep -qx "$2" "$dir/siloma.ini" 2>/dev/null || fail "$1: settings file lacks '$2': $(cat "$dir/siloma.ini" 2>/dev/null)"
+}
