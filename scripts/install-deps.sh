@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev python3
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
   xvfb xdotool x11-utils x11-apps libx11-dev
+  desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
 )
 

@@ -47,4 +47,25 @@ QImage iconImage(const GlyphRenderer& renderer)
     return centredGlyph(renderer, U'あ', IconSize);
 }
 
+QImage largeIconImage(FontFile& font, int size)
+{
+    const int fine = size * IconOversampling;
+    // The em keeps the 48 x 48 icon's ratio to its square.
+    const int pixelSize = (IconPixelSize * fine + IconSize / 2) / IconSize;
+    const QImage sharp = centredGlyph(GlyphRenderer(font, pixelSize), U'あ', fine);
+    constexpr int blockPixels = IconOversampling * IconOversampling;
+    QImage icon(size, size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size; ++y) {
+        uchar* line = icon.scanLine(y);
+        for (int x = 0; x < size; ++x) {
+            int white = 0;
+            for (int dy = 0; dy < IconOversampling; ++dy)
+                for (int dx = 0; dx < IconOversampling; ++dx)
+                    white += sharp.pixelIndex(x * IconOversampling + dx, y * IconOversampling + dy);
+            line[x] = static_cast<uchar>((white * 255 + blockPixels / 2) / blockPixels);
+        }
+    }
+    return icon;
+}
+
 } // namespace siloma::tools

@@ -43,4 +43,14 @@ QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary);
 // The program's icon: あ, black on white, 48 x 48.
 QImage iconImage(const GlyphRenderer& renderer);
 
+// The larger icons installed for desktops beside the 48 x 48 one.
+inline constexpr int LargeIconSizes[] = {64, 128, 256};
+// Supersampling factor of the large icons.
+inline constexpr int IconOversampling = 4;
+
+// あ on an opaque white square of `size`, in the same proportions as the 48 x 48
+// icon but smoothed for menus and docks: drawn in one bit at IconOversampling
+// times the size, each block of pixels then averaged to one 8-bit grey.
+QImage largeIconImage(FontFile& font, int size);
+
 } // namespace siloma::tools

@@ -1,7 +1,8 @@
 // glyphgen: draws Siloma's glyph sheets and icon from the IPAGothic typeface, and
 // helps a person check them. Run by hand; its output in assets/ is committed.
 //
-//   glyphgen --out DIR                 hiragana.png, katakana.png, siloma-icon.png into DIR
+//   glyphgen --out DIR                 hiragana.png, katakana.png, siloma-icon.png into DIR,
+//                                      and the larger icons icons/siloma-SIZE.png
 //   glyphgen --contact-sheet FILE [--from DIR]
 //                                      both sets enlarged with row numbers (from the
 //                                      sheets in DIR, or freshly drawn)
@@ -85,6 +86,10 @@ void writeAssets(const QString& folder)
     save(glyphSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana.png"));
     save(glyphSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana.png"));
     save(iconImage(icon), dir.filePath("siloma-icon.png"));
+    if (!dir.mkpath("icons"))
+        throw std::runtime_error("cannot make the folder " + dir.filePath("icons").toStdString());
+    for (const int size : LargeIconSizes)
+        save(largeIconImage(*font, size), dir.filePath(QString("icons/siloma-%1.png").arg(size)));
 }
 
 void writeContactSheet(const QString& file, const QString& from)

@@ -97,6 +97,7 @@ void TMainFormWnd::FormCreate(QObject*)
     SetPronText({});
     // The cycle starts with neither face shown; ClearSymbol whitens the glyph area.
     cycle_.ClearSymbol();
+    describeCard();
     FullList.appendAll(HiraganaList);
     FullList.appendAll(KatakanaList);
     HiraganaWnd = new THiraganaDisplayWnd(this);
@@ -115,6 +116,7 @@ void TMainFormWnd::FormDestroy(QObject*)
 void TMainFormWnd::ShowNextBtnClick(QObject*)
 {
     cycle_.NextStep();
+    describeCard();
 }
 
 void TMainFormWnd::SymbolSetClick(QObject*)
@@ -169,6 +171,7 @@ void TMainFormWnd::SetPronText(std::string_view text)
 void TMainFormWnd::FillSymbolArea()
 {
     SymbolDisplay->fillWhite();
+    shownGlyph_.clear();
 }
 
 void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
@@ -176,8 +179,26 @@ void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
     for (const siloma::ImageList* own : {&HiraganaList, &KatakanaList, &FullList}) {
         if (list == own) {
             SymbolDisplay->drawListImage(*own, n);
+            // Images 71..141 of the full list are the katakana.
+            const bool katakana = own == &KatakanaList || (own == &FullList && n >= siloma::RowCount);
+            const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
+            shownGlyph_ = (katakana ? QStringLiteral("Катакана: ") : QStringLiteral("Хирагана: "))
+                + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
             return;
         }
     }
     throw std::invalid_argument("DrawListImage: not an image list of the main window");
+}
+
+void TMainFormWnd::describeCard()
+{
+    // Each change is an event that a screen reader may speak: only real changes are sent.
+    const auto describe = [](QWidget* control, const QString& description) {
+        if (control->accessibleDescription() != description)
+            control->setAccessibleDescription(description);
+    };
+    describe(SymbolDisplay, shownGlyph_.isEmpty() ? QStringLiteral("Пусто") : shownGlyph_);
+    const QString reading = RusPron->text();
+    describe(ShowNextBtn, (shownGlyph_.isEmpty() ? QStringLiteral("Символа нет") : shownGlyph_)
+                              + (reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + reading));
 }

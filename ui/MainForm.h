@@ -62,7 +62,15 @@ private:
     void FillSymbolArea() override;
     void DrawListImage(siloma::ImageListRef list, int n) override;
 
+    // Tells screen readers what the card shows once a handler has drawn it: the
+    // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
+    // and that of "Дальше!", which keeps the focus while the learner drills.
+    // Nothing seen changes.
+    void describeCard();
+
     siloma::CardCycle cycle_;
+    // The glyph in the glyph area in words; empty while the area is white.
+    QString shownGlyph_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

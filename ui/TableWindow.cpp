@@ -37,10 +37,47 @@ TableWindow::TableWindow(QWidget* owner) : QWidget(owner, tableWindowFlags) {}
 void TableWindow::finishLayout(QLabel* picture, const QString& resource)
 {
     picture_ = picture;
-    tablePicture_ = QPixmap(resource);
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    pictureResource_ = resource;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         deviceGeometry_.emplace_back(control, control->geometry());
+        if (control == picture_)
+            pictureDeviceSize_ = control->size();
+    }
     fitToDevicePixels();
+    // Decoding (and, for the katakana table, smoothly enlarging) a table picture
+    // takes longer than everything else the main window does before it appears.
+    if (QWidget* owner = parentWidget())
+        owner->installEventFilter(this);
+}
+
+bool TableWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // Queued: the owner's paint finishes and reaches the screen first.
+        QMetaObject::invokeMethod(this, &TableWindow::loadPicture, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TableWindow::loadPicture()
+{
+    if (pictureLoaded_ || picture_ == nullptr)
+        return;
+    pictureLoaded_ = true;
+    tablePicture_ = QPixmap(pictureResource_);
+    showPicture();
+}
+
+void TableWindow::showPicture()
+{
+    if (!pictureLoaded_)
+        return;
+    QPixmap shown = tablePicture_;
+    if (!shown.isNull() && shown.size() != pictureDeviceSize_)
+        shown = shown.scaled(pictureDeviceSize_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(fittedRatio_);
+    picture_->setPixmap(shown);
 }
 
 void TableWindow::fitToDevicePixels()
@@ -51,30 +88,21 @@ void TableWindow::fitToDevicePixels()
     fittedRatio_ = ratio;
 
     setFixedSize(toLogical(clientSize, ratio));
-    QSize pictureSize;
-    for (const auto& [control, deviceRect] : deviceGeometry_) {
+    for (const auto& [control, deviceRect] : deviceGeometry_)
         control->setGeometry(toLogical(deviceRect, ratio));
-        if (control == picture_)
-            pictureSize = deviceRect.size();
-    }
 
     // Qt makes fonts in whole logical pixels: exact at a ratio of 1, the nearest size otherwise.
     QFont windowFont = font();
     windowFont.setPointSizeF(fontPixelHeight * 72.0 / (logicalDpiY() * ratio));
     setFont(windowFont);
 
-    if (picture_ != nullptr) {
-        QPixmap shown = tablePicture_;
-        if (!shown.isNull() && shown.size() != pictureSize)
-            shown = shown.scaled(pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        shown.setDevicePixelRatio(ratio);
-        picture_->setPixmap(shown);
-    }
+    showPicture();
 }
 
 void TableWindow::showEvent(QShowEvent* event)
 {
     fitToDevicePixels();
+    loadPicture();
     if (QWindow* handle = windowHandle(); handle != nullptr && !event->spontaneous())
         connect(handle, &QWindow::screenChanged, this, &TableWindow::fitToDevicePixels,
                 Qt::UniqueConnection);

@@ -36,18 +36,28 @@ protected:
     // geometries of the layout's controls are taken as device pixels, and the
     // table picture at resource is shown in picture, scaled proportionally to
     // the picture control's size and anchored at its top-left corner (pixel for
-    // pixel when the sizes agree).
+    // pixel when the sizes agree). The picture is decoded and fitted once: right
+    // after the owner's first paint, so that the main window does not wait for
+    // it, or when this window is first shown, whichever comes first.
     void finishLayout(QLabel* picture, const QString& resource);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Re-lays the window out for the device pixel ratio of its current screen.
     void fitToDevicePixels();
+    // Decodes the table picture and shows it, the first time only.
+    void loadPicture();
+    // The decoded picture at the picture control's size in device pixels.
+    void showPicture();
 
     QLabel* picture_ = nullptr;
+    QString pictureResource_;
+    QSize pictureDeviceSize_;
     QPixmap tablePicture_;
+    bool pictureLoaded_ = false;
     std::vector<std::pair<QWidget*, QRect>> deviceGeometry_;
     qreal fittedRatio_ = 0;
 };

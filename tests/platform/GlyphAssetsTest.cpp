@@ -101,6 +101,33 @@ TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
     EXPECT_GE(ink.box.height(), 36);
 }
 
+// The larger icons installed for desktops: opaque grey squares of the same あ,
+// placed as in the 48 x 48 icon.
+TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
+{
+    const Ink small = inkOf(QImage(":/siloma-icon.png"));
+    for (const int size : {64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon(QString(SILOMA_ASSETS_DIR "/icons/siloma-%1.png").arg(size));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_FALSE(icon.hasAlphaChannel());
+        EXPECT_TRUE(icon.allGray());
+        EXPECT_EQ(icon.pixel(0, 0), qRgb(255, 255, 255));
+        EXPECT_EQ(icon.pixel(size - 1, size - 1), qRgb(255, 255, 255));
+        // Smoothed edges: some pixels are neither black nor white.
+        EXPECT_FALSE(isPureBlackOrWhite(icon));
+        // The dark part, brought back to 48 x 48, covers the small icon's ink box
+        // to within a pixel and a half on every side.
+        const QRect box = inkOf(icon).box;
+        const double scale = 48.0 / size;
+        EXPECT_NEAR(box.left() * scale, small.box.left(), 1.5);
+        EXPECT_NEAR(box.top() * scale, small.box.top(), 1.5);
+        EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, 1.5);
+        EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, 1.5);
+    }
+}
+
 // Ink box, ink pixel count and centre of glyphs named by their place, recorded
 // from the committed sheets (IPAGothic at 54 pixels). A different order, a
 // different character or a shifted glyph changes them.
@@ -234,6 +261,11 @@ TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(":/") + name)) << name << " differs from glyphgen's output";
+    }
+    for (const char* name : {"icons/siloma-64.png", "icons/siloma-128.png", "icons/siloma-256.png"}) {
+        const QImage fresh = rgb(output_.filePath(name));
+        ASSERT_FALSE(fresh.isNull()) << name;
+        EXPECT_EQ(fresh, rgb(QString(SILOMA_ASSETS_DIR "/") + name)) << name << " differs from glyphgen's output";
     }
 }
 

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots: builds the program if needed, starts it under
+# Xvfb in a temporary folder with the shipped help text, drives it with xdotool
+# and saves each window's contents (no window frame: Xvfb has no window manager)
+# as PNG files in docs/:
+#   main-glyph.png          a first card: the glyph shown
+#   main-glyph-reading.png  the same card with its reading
+#   table-hiragana.png      the hiragana table window
+#   table-katakana.png      the katakana table window
+#   help.png                the help window
+# The cards are drawn at random, so every run shows other ones.
+# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out="$root/docs"
+
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" --target siloma x11probe >/dev/null
+siloma="$build/siloma"
+probe="$build/tests/e2e/x11probe"
+# Starts Xvfb, sets $work and a trap that stops everything; provides the window helpers.
+# shellcheck source=../tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+# The main and help windows at the density they are designed for.
+export QT_FONT_DPI=120
+
+# settle WINDOW FILE: saves the window once two screenshots in a row agree, so
+# that the picture is the finished painting (at most 5 s).
+settle() {
+  local previous="$work/previous.png"
+  "$probe" shot "$1" "$previous" || fail "no screenshot of $1"
+  for _ in $(seq 25); do
+    sleep 0.2
+    "$probe" shot "$1" "$2" || fail "no screenshot of $1"
+    cmp -s "$previous" "$2" && return 0
+    cp "$2" "$previous"
+  done
+  fail "window $1 does not stop changing"
+}
+
+# click X Y: clicks a point of the main window's design, then moves the pointer
+# out of the way so that no button shows its hover look.
+click() {
+  local x y
+  read -r x y < <(main_point "$1" "$2")
+  xdotool mousemove --window "$window" "$x" "$y" click 1 mousemove 1023 767
+}
+
+# open_window X Y TITLE FILE: clicks the main window's button at X Y, waits for the
+# window captioned TITLE, saves it to FILE and closes it as its close box would.
+open_window() {
+  local opened
+  xdotool windowfocus --sync "$window"
+  click "$1" "$2"
+  opened=$(wait_window "$3") || fail "the window \"$3\" did not open"
+  settle "$opened" "$4"
+  "$probe" close "$opened" || fail "\"$3\" cannot be closed"
+  wait_hidden "$opened" "$3"
+}
+
+mkdir -p "$out" "$work/shots"
+cp "$root/Help.txt" "$work/shots/"
+start_siloma shots
+expect_glyph_after_enter "first card"
+settle "$window" "$out/main-glyph.png"
+xdotool key Return
+# The reading box (322, 16, 159 x 65 in the design) gains ink.
+read -r left top < <(main_point 330 24)
+read -r right bottom < <(main_point 473 73)
+for _ in $(seq 50); do
+  "$probe" shot "$window" "$work/reading.png"
+  read -r _ black _ _ _ other < <("$probe" count "$work/reading.png" "$left" "$top" $((right - left)) $((bottom - top)))
+  [ $((black + other)) -gt 0 ] && break
+  sleep 0.1
+done
+[ $((black + other)) -gt 0 ] || fail "the reading did not appear"
+settle "$window" "$out/main-glyph-reading.png"
+
+open_window 525 132 "Годзюон (таблица знаков) хираганы" "$out/table-hiragana.png"
+open_window 525 163 "Годзюон (таблица знаков) катаканы" "$out/table-katakana.png"
+open_window 525 204 "Справка" "$out/help.png"
+
+xdotool windowfocus --sync "$window" key Escape
+expect_exit_0 "screenshots"
+ls -l "$out"/main-glyph.png "$out"/main-glyph-reading.png "$out"/table-hiragana.png \
+  "$out"/table-katakana.png "$out"/help.png

@@ -1,0 +1,183 @@
+// What a screen reader gets from the windows: a Russian name for every control
+// of every window, the reading in the reading box's value, and the syllable of
+// the glyph on screen in the glyph area's description (and in that of
+// "Дальше!", which keeps the focus while the learner drills).
+
+#include "MainWindowFixture.h"
+
+#include "GlyphSurface.h"
+#include "HelpWndUnit.h"
+#include "HiraganaUnit.h"
+#include "KatakanaUnit.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using siloma::test::isAllWhite;
+using siloma::test::MainWindowTest;
+
+QString accessibleText(QWidget* widget, QAccessible::Text what)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face != nullptr ? face->text(what) : QString();
+}
+
+bool isRussian(const QString& text)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    static const QRegularExpression latin(QStringLiteral("\\p{Latin}"));
+    return text.contains(cyrillic) && !text.contains(latin);
+}
+
+// The controls of a window: the widgets its layout names, and every widget that
+// Tab can reach in it. Qt's own inner widgets (a text box's viewport) are not
+// controls of their own.
+std::vector<QWidget*> controlsOf(QWidget& window)
+{
+    std::set<QWidget*> found;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        const QString name = child->objectName();
+        if (child->window() == &window && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            found.insert(child);
+    }
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(&window) && w->window() == &window)
+            found.insert(w->focusProxy() != nullptr ? w->focusProxy() : w);
+    return {found.begin(), found.end()};
+}
+
+// Every control has the accessible name given, and nothing else is a control.
+void expectNames(QWidget& window, const std::map<std::string, QString>& names)
+{
+    std::set<std::string> seen;
+    for (QWidget* control : controlsOf(window)) {
+        const std::string id = control->objectName().toStdString();
+        SCOPED_TRACE(window.objectName().toStdString() + "." + id);
+        const QString name = accessibleText(control, QAccessible::Name);
+        EXPECT_TRUE(isRussian(name)) << "name \"" << name.toStdString() << "\"";
+        const auto expected = names.find(id);
+        if (expected == names.end())
+            ADD_FAILURE() << "a control the test does not know";
+        else
+            EXPECT_EQ(name, expected->second);
+        seen.insert(id);
+    }
+    for (const auto& [id, name] : names)
+        EXPECT_EQ(seen.count(id), 1u) << id << " is not a control of " << window.objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheMainWindowHasARussianName)
+{
+    build();
+    showActive();
+    expectNames(*window, {
+        {"SymbolDisplay", "Символ"},
+        {"RusPron", "Чтение"},
+        {"Label1", "Набор символов"},
+        {"Label2", "Порядок отображения"},
+        {"SymbolSet", "Набор символов"},
+        {"SymbolSetHiragana", "Хирагана"},
+        {"SymbolSetKatakana", "Катакана"},
+        {"SymbolSetBoth", "Оба"},
+        {"ShowFirst", "Порядок отображения"},
+        {"ShowFirstSymbol", "Сначала символ"},
+        {"ShowFirstReading", "Сначала русский слог"},
+        {"ShowFirstTogether", "Одновременно"},
+        {"ShowHiraBtn", "Годзюон - хирагана"},
+        {"ShowKataBtn", "Годзюон - катакана"},
+        {"HelpBtn", "Справка"},
+        {"ShowNextBtn", "Дальше!"},
+        {"ExitBtn", "Выход"},
+    });
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheTableWindowsHasARussianName)
+{
+    build();
+    THiraganaDisplayWnd hiragana(window.get());
+    TKatakanaDisplayWnd katakana(window.get());
+    hiragana.show();
+    katakana.show();
+    expectNames(hiragana, {{"HiraganaImg", "Таблица знаков хираганы"}, {"CloseBtn", "Закрыть"}});
+    expectNames(katakana, {{"KatakanaImg", "Таблица знаков катаканы"}, {"CloseBtn", "Закрыть"}});
+    EXPECT_EQ(accessibleText(hiragana.findChild<QWidget*>("HiraganaImg"), QAccessible::Description),
+              "Годзюон: 71 знак хираганы с русским чтением");
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheHelpWindowHasARussianName)
+{
+    QFile help(QStringLiteral("Help.txt"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write(QByteArray(200, 'x').append("\r\n").repeated(60)); // long enough to scroll
+    help.close();
+    THelpWnd window;
+    window.show();
+    expectNames(window, {{"HelpContent", "Текст справки"}, {"OKBtn", "ОК"}});
+}
+
+// After a press: the glyph area's description, the reading box's value and the
+// description of "Дальше!".
+struct Heard {
+    const char* glyph;
+    const char* reading;
+    const char* button;
+};
+
+struct DrillCase {
+    const char* name;
+    int set;
+    int order;
+    int firstItem; // the first item of the Both order; the single sets start at 0
+    std::vector<Heard> presses;
+};
+
+class DrillDescriptions : public MainWindowTest, public testing::WithParamInterface<DrillCase> {};
+
+TEST_P(DrillDescriptions, NameTheSyllableOnScreen)
+{
+    TMainFormWnd& w = build(siloma::test::bothStartsWith(GetParam().firstItem));
+    choose(w.SymbolSet, GetParam().set);
+    choose(w.ShowFirst, GetParam().order);
+    EXPECT_EQ(accessibleText(w.SymbolDisplay, QAccessible::Description), "Пусто");
+    EXPECT_EQ(accessibleText(w.ShowNextBtn, QAccessible::Description), "Символа нет, чтения нет");
+
+    int press = 0;
+    for (const Heard& heard : GetParam().presses) {
+        SCOPED_TRACE("press " + std::to_string(++press));
+        QTest::mouseClick(w.ShowNextBtn, Qt::LeftButton);
+        const QString glyph = accessibleText(w.SymbolDisplay, QAccessible::Description);
+        EXPECT_EQ(glyph, QString::fromUtf8(heard.glyph));
+        EXPECT_EQ(glyph == "Пусто", isAllWhite(w.SymbolDisplay->surface()));
+        EXPECT_EQ(accessibleText(w.RusPron, QAccessible::Value), QString::fromUtf8(heard.reading));
+        EXPECT_EQ(accessibleText(w.ShowNextBtn, QAccessible::Description), QString::fromUtf8(heard.button));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DrillDescriptions,
+    testing::Values(
+        DrillCase{"HiraganaGlyphFirst", 0, 0, 0,
+                  {{"Хирагана: а", "", "Хирагана: а, чтения нет"},
+                   {"Хирагана: а", "а", "Хирагана: а, чтение: а"},
+                   {"Хирагана: и", "", "Хирагана: и, чтения нет"}}},
+        DrillCase{"KatakanaReadingFirst", 1, 1, 0,
+                  {{"Пусто", "а", "Символа нет, чтение: а"},
+                   {"Катакана: а", "а", "Катакана: а, чтение: а"},
+                   {"Пусто", "и", "Символа нет, чтение: и"}}},
+        DrillCase{"BothTogetherKatakanaFirst", 2, 2, 71 + 5,
+                  {{"Катакана: ка", "ка", "Катакана: ка, чтение: ка"},
+                   {"Хирагана: а", "а", "Хирагана: а, чтение: а"}}},
+        DrillCase{"BothGlyphFirstHiragana", 2, 0, 11,
+                  {{"Хирагана: щи/си", "", "Хирагана: щи/си, чтения нет"},
+                   {"Хирагана: щи/си", "щи/си", "Хирагана: щи/си, чтение: щи/си"}}}),
+    [](const testing::TestParamInfo<DrillCase>& info) { return std::string(info.param.name); });
+
+} // namespace
