@@ -188,9 +188,14 @@ QString withNewlineLineEnds(QString text)
 
 } // namespace
 
+QString decodeHelpText(const QByteArray& bytes)
+{
+    return withNewlineLineEnds(decodeWindows1251(bytes));
+}
+
 QString loadHelpText(const QString& fileName)
 {
-    return withNewlineLineEnds(decodeWindows1251(readWholeFile(fileName)));
+    return decodeHelpText(readWholeFile(fileName));
 }
 
 } // namespace siloma

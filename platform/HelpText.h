@@ -24,6 +24,10 @@ namespace siloma {
 // error; it is detected without blocking and without reading from it.
 QString loadHelpText(const QString& fileName);
 
+// The text of a help file's bytes, as loadHelpText gives it: Windows-1251, every
+// line end (CR LF, lone LF, lone CR) made "\n", none after the last line.
+QString decodeHelpText(const QByteArray& bytes);
+
 // The largest help file that is read; a bigger one is refused as "too large"
 // rather than filling memory and the text box.
 inline constexpr qint64 maxHelpTextBytes = 16 * 1024 * 1024;

@@ -1,8 +1,8 @@
 #include "ImageList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +37,90 @@ std::uint64_t columnBits(int first, int last)
     return fromFirst & beforeLast;
 }
 
+// Which pixels of an image are ink: grey level below 128, as Qt's conversion
+// to Grayscale8 gives it. Only the colour table of a one-bit or indexed image is
+// converted to grey, and a one-bit image is read 60 pixels at a time, so that a
+// whole glyph sheet costs next to nothing next to a conversion of every pixel.
+class InkMap {
+public:
+    explicit InkMap(const QImage& image)
+    {
+        const QImage::Format format = image.format();
+        if (format == QImage::Format_Mono && image.colorCount() == 2) {
+            pixels_ = image;
+            setInkColours(pixels_.colorTable());
+            return;
+        }
+        if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8) {
+            pixels_ = image.convertToFormat(QImage::Format_Indexed8);
+            if (pixels_.colorCount() > 0) {
+                setInkColours(pixels_.colorTable());
+                return;
+            }
+        }
+        pixels_ = image.convertToFormat(QImage::Format_Grayscale8);
+        for (std::size_t level = 0; level < 128; ++level)
+            ink_[level] = true;
+    }
+
+    // The mask of the 60 x 60 cell whose top-left pixel is (left, top).
+    QImage cellMask(int left, int top) const
+    {
+        QImage mask(Size, Size, QImage::Format_Mono);
+        mask.setColorTable({Black, White});
+        const bool oneBit = pixels_.format() == QImage::Format_Mono;
+        for (int y = 0; y < Size; ++y) {
+            const uchar* row = pixels_.constScanLine(top + y);
+            // Black where the ink is; the padding bits past the 60th column stay white.
+            const std::uint64_t bits = ~(oneBit ? oneBitInk(row, left) : byteInk(row, left));
+            uchar* target = mask.scanLine(y);
+            for (int i = 0; i < 8; ++i)
+                target[i] = static_cast<uchar>(bits >> (56 - 8 * i));
+        }
+        return mask;
+    }
+
+private:
+    void setInkColours(const QList<QRgb>& colours)
+    {
+        QImage palette(static_cast<int>(colours.size()), 1, QImage::Format_ARGB32);
+        for (int i = 0; i < colours.size(); ++i)
+            palette.setPixel(i, 0, colours[i]);
+        const QImage grey = palette.convertToFormat(QImage::Format_Grayscale8);
+        for (int i = 0; i < colours.size(); ++i)
+            ink_[static_cast<std::size_t>(i)] = grey.constScanLine(0)[i] < 128;
+    }
+
+    // The ink of the 60 pixels from column left of a one-bit row, in the layout of inkBits().
+    std::uint64_t oneBitInk(const uchar* row, int left) const
+    {
+        const uchar* bytes = row + left / 8;
+        const int shift = left % 8;
+        std::uint64_t indexBits = 0;
+        for (int i = 0; i < 8; ++i)
+            indexBits = (indexBits << 8) | bytes[i];
+        if (shift > 0)
+            indexBits <<= shift;
+        if (shift > 4) // the 60th pixel lies in a ninth byte
+            indexBits |= bytes[8] >> (8 - shift);
+        const std::uint64_t columns = columnBits(0, Size);
+        return ((ink_[1] ? indexBits : 0) | (ink_[0] ? ~indexBits : 0)) & columns;
+    }
+
+    // The same for a row of 8-bit indices or grey levels.
+    std::uint64_t byteInk(const uchar* row, int left) const
+    {
+        std::uint64_t bits = 0;
+        for (int x = 0; x < Size; ++x)
+            if (ink_[row[left + x]])
+                bits |= std::uint64_t{1} << (63 - x);
+        return bits;
+    }
+
+    QImage pixels_; // Format_Mono with two colours, Format_Indexed8 or Format_Grayscale8
+    std::array<bool, 256> ink_{};
+};
+
 } // namespace
 
 int ImageList::count() const
@@ -49,19 +133,7 @@ void ImageList::append(const QImage& mask)
     if (mask.width() != Size || mask.height() != Size)
         throw std::invalid_argument("An image list image must be 60 x 60 pixels, not "
                                     + std::to_string(mask.width()) + " x " + std::to_string(mask.height()));
-    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
-    QImage bits(Size, Size, QImage::Format_Mono);
-    bits.setColorTable({Black, White});
-    for (int y = 0; y < Size; ++y) {
-        const uchar* source = grey.constScanLine(y);
-        uchar* target = bits.scanLine(y);
-        // Everything white first, padding bits included, so that draw() may read whole bytes.
-        std::memset(target, 0xff, static_cast<std::size_t>(bits.bytesPerLine()));
-        for (int x = 0; x < Size; ++x)
-            if (source[x] < 128)
-                target[x / 8] &= static_cast<uchar>(~(0x80u >> (x % 8)));
-    }
-    masks_.push_back(std::move(bits));
+    masks_.push_back(InkMap(mask).cellMask(0, 0));
 }
 
 void ImageList::appendAll(const ImageList& other)
@@ -124,10 +196,11 @@ ImageList ImageList::fromSheet(const QImage& sheet, int count)
     const int rows = (count + Columns - 1) / Columns;
     if (count > 0 && (sheet.width() < Columns * Size || sheet.height() < rows * Size))
         throw std::invalid_argument("The sheet is too small for " + std::to_string(count) + " images");
+    const InkMap ink(sheet);
     ImageList list;
     list.masks_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        list.append(sheet.copy(Size * (i % Columns), Size * (i / Columns), Size, Size));
+        list.masks_.push_back(ink.cellMask(Size * (i % Columns), Size * (i / Columns)));
     return list;
 }
 

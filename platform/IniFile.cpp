@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +295,7 @@ public:
     }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -482,21 +486,35 @@ void syncDirectoryOf(const std::string& path)
         ::fsync(fd.get());
 }
 
-// Replaces the file by its content with key set to valueText. Either the whole new
-// content is in place or the file is as it was; false on failure.
-bool rewriteWithValue(const std::string& fileName, std::string_view section, std::string_view key,
+// An exclusive lock on the folder of path, waited for at most kFolderLockWaitMs; the
+// descriptor that holds it, or -1 when the folder cannot be locked (in time).
+int lockFolderOf(const std::string& path)
+{
+    const std::string directory = directoryPartWithSlash(path);
+    FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFolderLockWaitMs);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return fd.release();
+}
+
+// Replaces the file at path (no link) by its content with key set to valueText.
+// Either the whole new content is in place or the file is as it was; false on failure.
+bool rewriteWithValue(const std::string& path, std::string_view section, std::string_view key,
                       std::string_view valueText)
 {
-    const std::optional<std::string> path = resolveLinks(fileName);
-    if (!path)
-        return false;
-    const std::optional<ExistingFile> existing = readForRewrite(*path);
+    const std::optional<ExistingFile> existing = readForRewrite(path);
     if (!existing)
         return false;
     const std::string_view bytes = existing->content;
     const ProfileEdit edit = profileEditFor(bytes, section, key, valueText);
 
-    TemporaryFile temporary(*path);
+    TemporaryFile temporary(path);
     if (!temporary.valid())
         return false;
     if (existing->exists) {
@@ -512,9 +530,9 @@ bool rewriteWithValue(const std::string& fileName, std::string_view section, std
     const bool written = writeAll(temporary.fd(), bytes.substr(0, edit.at))
                          && writeAll(temporary.fd(), edit.inserted)
                          && writeAll(temporary.fd(), bytes.substr(edit.at + edit.removed));
-    if (!written || ::fsync(temporary.fd()) != 0 || !temporary.close() || !temporary.renameOver(*path))
+    if (!written || ::fsync(temporary.fd()) != 0 || !temporary.close() || !temporary.renameOver(path))
         return false;
-    syncDirectoryOf(*path);
+    syncDirectoryOf(path);
     return true;
 }
 
@@ -608,6 +626,12 @@ std::string profileWithValue(std::string_view fileBytes, std::string_view sectio
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
+IniFile::~IniFile()
+{
+    if (folderLock_ >= 0)
+        ::close(folderLock_); // releases the lock
+}
+
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     try {
@@ -621,7 +645,14 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
 {
     bool written = false;
     try {
-        written = rewriteWithValue(fileName_, section, key, std::to_string(value));
+        const std::optional<std::string> path = resolveLinks(fileName_);
+        if (path) {
+            if (!folderLockTried_) {
+                folderLockTried_ = true;
+                folderLock_ = lockFolderOf(*path);
+            }
+            written = rewriteWithValue(*path, section, key, std::to_string(value));
+        }
     } catch (const std::exception&) {
         written = false; // e.g. short of memory: the file has not been touched
     }

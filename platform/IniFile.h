@@ -41,11 +41,18 @@ std::optional<std::int32_t> profileTextToInt(std::string_view text);
 std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
                              std::string_view valueText);
 
+// How long a write waits for another settings object's folder lock.
+inline constexpr int kFolderLockWaitMs = 5000;
+
 // One settings file, named as the program names it (e.g. "./siloma.ini", relative to
 // the current directory). The file is opened only for the moment of each access.
 class IniFile {
 public:
     explicit IniFile(std::string fileName); // touches no file
+    // Releases the folder's lock that a write took (see WriteInteger).
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     // The key's integer value, or defaultValue (missing/unreadable file, section, key,
     // or no conversion). A folder, a FIFO or a device reads as empty. Never throws.
@@ -56,12 +63,19 @@ public:
     // target of a symbolic link), is synced and renamed over it, with the file's
     // permission bits; on failure the file is left as it was. A path that is a folder
     // or another non-regular file cannot be written.
+    // The first write locks the folder that holds the file, and the object keeps the
+    // lock until it is released: the writes of two objects, two programs ending at
+    // once, never interleave, so the file ends as one of them left it, complete. A
+    // lock held elsewhere is waited for at most kFolderLockWaitMs; a folder that cannot
+    // be locked (or in time) is written without the lock.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
     const std::string& fileName() const { return fileName_; }
 
 private:
     std::string fileName_;
+    int folderLock_ = -1; // the locked folder's descriptor, from the first write on
+    bool folderLockTried_ = false;
 };
 
 } // namespace siloma

@@ -221,5 +221,28 @@ TEST(ImageListTest, FromSheetCutsCellsFourToARow)
     }
 }
 
+// One-bit sheets are read 60 pixels at a time, at bit offsets 0 and 4 within a
+// byte: the masks are those of the same sheet as grey levels, whichever colour
+// index is the ink (black and white either way round, or two dark colours).
+TEST(ImageListTest, FromSheetReadsOneBitSheetsLikeGreyOnes)
+{
+    const QList<QList<QRgb>> colourTables = {{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                             {qRgb(255, 255, 255), qRgb(0, 0, 0)},
+                                             {qRgb(90, 90, 90), qRgb(20, 20, 20)}};
+    std::mt19937 random(7);
+    for (const QList<QRgb>& colours : colourTables) {
+        QImage sheet(244, 120, QImage::Format_Mono); // wider than four cells: unused bytes past them
+        sheet.setColorTable(colours);
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                sheet.setPixel(x, y, random() % 2);
+        const ImageList fromBits = ImageList::fromSheet(sheet, 8);
+        const ImageList fromGrey = ImageList::fromSheet(sheet.convertToFormat(QImage::Format_Grayscale8), 8);
+        ASSERT_EQ(fromBits.count(), 8);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(fromBits.mask(i), fromGrey.mask(i)) << "cell " << i << ", colour 0 " << std::hex << colours[0];
+    }
+}
+
 } // namespace
 } // namespace siloma

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""One table of every benchmark figure against its target.
+
+Reads the JSON of engine_bench and ui_bench (Google Benchmark, medians of
+repetitions) and of startup.py, and prints each figure with its target and
+whether it is met. Engine figures have no target and are printed for reference.
+"""
+
+import argparse
+import json
+import os
+
+
+def medians(path):
+    """Google Benchmark JSON: run name -> (median real time, unit, counters)."""
+    with open(path) as f:
+        data = json.load(f)
+    found = {}
+    for bench in data["benchmarks"]:
+        if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
+            continue
+        if bench.get("error_occurred"):
+            found[bench["run_name"]] = None
+            continue
+        found[bench["run_name"]] = (bench["real_time"], bench["time_unit"])
+    return found
+
+
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def in_unit(value, unit, wanted):
+    return value * UNIT_NS[unit] / UNIT_NS[wanted]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("--ui", required=True)
+    parser.add_argument("--startup", required=True)
+    parser.add_argument("--command", default="bash bench/run-all.sh")
+    parser.add_argument("--load-before", type=float, help="the one-minute load average before the run")
+    args = parser.parse_args()
+
+    rows = []  # (what, figure, target, result)
+
+    def timed(what, figures, name, unit, limit):
+        found = figures.get(name)
+        if found is None:
+            rows.append((what, "failed", f"< {limit:g} {unit}" if limit else "-", "ERROR"))
+            return
+        value = in_unit(*found, unit)
+        precision = 0 if value >= 100 else (1 if value >= 10 else 2)
+        figure = f"{value:.{precision}f} {unit}"
+        if limit is None:
+            rows.append((what, figure, "-", "-"))
+        else:
+            rows.append((what, figure, f"< {limit:g} {unit}", "met" if value < limit else "MISSED"))
+
+    with open(args.startup) as f:
+        startup = json.load(f)
+    for platform, s in startup.items():
+        program, baseline = s["program"], s["baseline"]
+        ratio = s["paint_ratio"]
+        rows.append((f"start-up to first paint, {platform}: program / baseline",
+                     f"{ratio:.2f} ({program['paint_ms']:.0f} / {baseline['paint_ms']:.0f} ms)",
+                     "<= 1.15", "met" if ratio <= 1.15 else "MISSED"))
+        extra = s["rss_extra_mib"]
+        rows.append((f"peak resident memory, {platform}: program - baseline",
+                     f"{extra:+.1f} MiB ({program['rss_mib']:.1f} / {baseline['rss_mib']:.1f})",
+                     "<= +8 MiB", "met" if extra <= 8 else "MISSED"))
+
+    ui = medians(args.ui)
+    orders = ["symbol first", "reading first", "together"]
+    for order, label in enumerate(orders):
+        timed(f"press of \"Дальше!\", {label}: handler to repainted surface", ui,
+              f"BM_Press/order:{order}/repeats:10", "us", 200)
+    for katakana, label in enumerate(["hiragana", "katakana"]):
+        timed(f"{label} table window shown, first time", ui,
+              f"BM_ShowTableFirst/katakana:{katakana}/iterations:20/repeats:5/manual_time", "ms", 5)
+        timed(f"{label} table window shown again", ui,
+              f"BM_ShowTableAgain/katakana:{katakana}/repeats:5/manual_time", "ms", 5)
+    timed("help window opened and closed, 100 KB text", ui, "BM_HelpWindow/repeats:5/manual_time", "ms", 20)
+    timed("table pictures prepared after the first paint", ui,
+          "BM_TablePicturesAfterFirstPaint/iterations:10/repeats:3/manual_time", "ms", None)
+
+    engine = medians(args.engine)
+    for name, found in engine.items():
+        unit = "us" if found is not None and in_unit(*found, "ns") >= 10000 else "ns"
+        timed(f"engine {name.replace('/repeats:10', '')}", engine, name, unit, None)
+
+    width = max(len(r[0]) for r in rows)
+    widths = [width] + [max(len(r[i]) for r in rows + [("", "figure", "target", "result")]) for i in (1, 2, 3)]
+    header = ("measure", "figure", "target", "result")
+    line = "  ".join(h.ljust(w) for h, w in zip(header, widths))
+    print(line)
+    print("-" * len(line))
+    for row in rows:
+        print("  ".join(cell.ljust(w) for cell, w in zip(row, widths)))
+    runs = next(iter(startup.values()))["runs"] if startup else 0
+    load = "" if args.load_before is None else f", load average {args.load_before:.2f} before the run"
+    print(f"\nMedians; start-up over {runs} alternating runs of each program, its ratios from this one run; "
+          f"{os.cpu_count()} CPUs{load}.\nPrinted by: {args.command}")
+
+
+if __name__ == "__main__":
+    main()

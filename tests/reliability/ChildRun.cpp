@@ -1,0 +1,141 @@
+#include "ChildRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <thread>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SILOMA_CHILD_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SILOMA_CHILD_LEAK_CHECK 1
+#endif
+#endif
+#ifdef SILOMA_CHILD_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace siloma::test {
+
+namespace {
+
+void writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+[[noreturn]] void runChild(const std::function<std::string()>& body, int out)
+{
+    int code = 0;
+    std::string output;
+    try {
+        output = body();
+    } catch (const std::exception& error) {
+        output = std::string("exception: ") + error.what();
+        code = 3;
+    } catch (...) {
+        output = "unknown exception";
+        code = 3;
+    }
+#ifdef SILOMA_CHILD_LEAK_CHECK
+    if (code == 0 && __lsan_do_recoverable_leak_check() != 0)
+        code = 4;
+#endif
+    writeAll(out, output);
+    ::close(out);
+    // No exit handlers: they belong to the test process.
+    ::_exit(code);
+}
+
+} // namespace
+
+bool ChildOutcome::succeeded() const
+{
+    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ChildOutcome::describe() const
+{
+    if (!finished)
+        return "killed after the deadline (it hung)";
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    const int code = WEXITSTATUS(status);
+    const char* meaning = code == 3 ? " (an exception)" : code == 4 ? " (a leak)" : "";
+    return "ended with exit code " + std::to_string(code) + meaning;
+}
+
+ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::milliseconds deadline)
+{
+    ChildOutcome outcome;
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        outcome.output = "pipe failed";
+        return outcome;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        outcome.output = "fork failed";
+        return outcome;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        runChild(body, channel[1]);
+    }
+    ::close(channel[1]);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + deadline;
+    const auto remainingMs = [&] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+    };
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{channel[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, remainingMs());
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break; // the deadline
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // the child closed its end
+        outcome.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    for (;;) {
+        const pid_t done = ::waitpid(child, &outcome.status, WNOHANG);
+        if (done == child) {
+            outcome.finished = true;
+            break;
+        }
+        if (remainingMs() == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &outcome.status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return outcome;
+}
+
+} // namespace siloma::test

@@ -1,0 +1,64 @@
+#include "PrivateFileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace siloma::test {
+
+namespace {
+
+std::string failure(std::string_view what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool writeText(const char* file, const std::string& text)
+{
+    std::ofstream out(file);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
+std::string mountPrivateFileSystem(const std::string& folder, const std::string& size)
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        // Without privileges: a user namespace in which this process is root.
+        const std::string uid = std::to_string(::getuid());
+        const std::string gid = std::to_string(::getgid());
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return failure("no mount namespace of its own");
+        if (!writeText("/proc/self/setgroups", "deny") || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
+            || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
+            return "the user namespace could not be set up";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failure("mounts could not be made private");
+    const std::string options = "size=" + size + ",mode=0755";
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        return failure("no tmpfs");
+    return {};
+}
+
+void fillFileSystem(const std::string& fillerFile)
+{
+    const int fd = ::open(fillerFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const char page[4096] = {};
+    while (::write(fd, page, sizeof page) > 0) {
+    }
+    while (::write(fd, page, 1) > 0) {
+    }
+    ::close(fd);
+}
+
+} // namespace siloma::test

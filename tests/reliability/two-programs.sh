@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Two real programs ending at the same moment in one folder, in a real X server.
+# Each round starts both over the same settings file, gives each other choices
+# with real keys, stops both, sends both their close request (WM_DELETE_WINDOW,
+# as a close box does) and lets them go on together, so that both write their
+# settings at once. Afterwards the file must be exactly one of the two complete
+# versions, both programs must have ended with exit code 0, and no temporary
+# file may be left.
+# Usage: two-programs.sh SILOMA X11PROBE [ROUNDS]. Exit 77 (skipped) without Xvfb or xdotool.
+set -euo pipefail
+
+siloma=$(realpath "$1")
+probe=$(realpath "$2")
+rounds=${3:-10}
+for tool in Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill -CONT "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 100); do
+  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_FONT_DPI
+
+# version SELECTED SHOW: the settings file as a program leaves it.
+version() {
+  printf '; kept\n[Main]\nSelected=%s\nShow=%s\n[Other]\nk=v\n' "$1" "$2"
+}
+
+folder="$work/folder"
+mkdir "$folder"
+
+# start NAME: starts a program in the folder; sets pid and window.
+start() {
+  (cd "$folder" && exec "$siloma") >"$work/$1.log" 2>&1 &
+  pid=$!
+  started+=("$pid")
+  window=
+  for _ in $(seq 150); do
+    window=$(window_of "$pid") && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$1: the main window did not appear"
+}
+
+# window_of PID: the shown window captioned "Siloma" of that process. (xdotool's
+# search takes --pid and --name as alternatives when both are given.)
+window_of() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --name '^Siloma$' 2>/dev/null); do
+    if [ "$(xprop -id "$candidate" _NET_WM_PID 2>/dev/null)" = "_NET_WM_PID(CARDINAL) = $1" ]; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# choose WINDOW KEYS...: the focus starts on the selected symbol set ("Оба").
+choose() {
+  local target=$1
+  shift
+  xdotool windowfocus --sync "$target"
+  xdotool key --delay 30 "$@"
+}
+
+# wait_for PID WHAT: at most 15 s; the exit code must be 0.
+wait_for() {
+  local code=0
+  for _ in $(seq 150); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end"
+  wait "$1" || code=$?
+  [ "$code" -eq 0 ] || fail "$2 ended with exit code $code"
+}
+
+first=$(version 0 1)
+second=$(version 1 2)
+first_won=0
+second_won=0
+for round in $(seq "$rounds"); do
+  version 2 0 >"$folder/siloma.ini"
+  start first
+  first_pid=$pid first_window=$window
+  start second
+  second_pid=$pid second_window=$window
+  choose "$first_window" Up Up Tab Down         # "Хирагана", "Сначала русский слог"
+  choose "$second_window" Up Tab Down Down      # "Катакана", "Одновременно"
+  sleep 0.3                                     # both have taken their keys
+  kill -STOP "$first_pid" "$second_pid"
+  "$probe" close "$first_window" || fail "round $round: no close request for the first program"
+  "$probe" close "$second_window" || fail "round $round: no close request for the second program"
+  # Let go together, in turns the one or the other a moment first.
+  if [ $((round % 2)) -eq 0 ]; then
+    kill -CONT "$first_pid" "$second_pid"
+  else
+    kill -CONT "$second_pid" "$first_pid"
+  fi
+  wait_for "$first_pid" "round $round: the first program"
+  wait_for "$second_pid" "round $round: the second program"
+
+  result=$(cat "$folder/siloma.ini")
+  if [ "$result" = "$first" ]; then
+    first_won=$((first_won + 1))
+  elif [ "$result" = "$second" ]; then
+    second_won=$((second_won + 1))
+  else
+    fail "round $round: the settings file is neither version: $(od -c "$folder/siloma.ini" | head -n 8)"
+  fi
+  [ "$(ls -A "$folder")" = "siloma.ini" ] || fail "round $round: left in the folder: $(ls -A "$folder")"
+done
+echo "$rounds rounds: the first program's version $first_won times, the second's $second_won times"
