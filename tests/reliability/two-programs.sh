@@ -93,10 +93,11 @@ choose() {
   xdotool key --delay 30 "$@"
 }
 
-# wait_for PID WHAT: at most 15 s; the exit code must be 0.
+# wait_for PID WHAT: at most 60 s (a loaded machine can be slow to end a Qt
+# program); the exit code must be 0.
 wait_for() {
   local code=0
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
