@@ -39,7 +39,9 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: Xvfb would otherwise reset when a helper client (xdotool, xprop) leaves
+# before the program connects, and refuse the program.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
 for _ in $(seq 100); do
   grep -q '^[0-9]' "$work/display" 2>/dev/null && break
