@@ -1,7 +1,9 @@
-// The settings file: value texts as the Windows profile functions return them, their
-// conversion to integers, and writes that keep every other byte, on real files.
+// The settings object on real files: reading whole files of any size and kind, and
+// writes that keep every other byte and the file itself.
 
 #include "IniFile.h"
+#include "PrivateFileSystem.h"
+#include "SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -27,276 +30,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using siloma::IniFile;
+using namespace siloma::test;
 
 namespace {
-
-// ---- Helpers -------------------------------------------------------------------
-
-// A private folder, readable by everyone so that an unprivileged child can reach it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "siloma-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        fs::permissions(path_, fs::perms(0755));
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir()
-    {
-        std::error_code error;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-        for (auto it = fs::recursive_directory_iterator(path_, error); !error && it != fs::end(it); it.increment(error)) {
-            if (it->is_directory(error) && !it->is_symlink(error))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-        }
-        fs::remove_all(path_, error);
-    }
-
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeBytes(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<std::string> entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return 0xFFFFFFFFu;
-    return status.st_mode & 07777u;
-}
-
-// The message of the error a write raises, or "no error".
-std::string writeError(const std::string& fileName, std::string_view key, std::int32_t value)
-{
-    try {
-        IniFile(fileName).WriteInteger("Main", key, value);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
-// Runs body in a child process and returns what it returned; the child's limits and
-// identity can change without touching the test process.
-std::string runInChild(const std::function<std::string()>& body)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const std::string result = body();
-        const ssize_t written = ::write(channel[1], result.data(), result.size());
-        ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
-
-// Runs body as the unprivileged user nobody when the tests run as root (root ignores
-// permission bits).
-std::string runUnprivileged(const std::function<std::string()>& body)
-{
-    if (::geteuid() != 0)
-        return body();
-    return runInChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
-            || ::setresuid(65534, 65534, 65534) != 0)
-            return std::string("could not drop privileges");
-        return body();
-    });
-}
-
-// ---- The fixture table of value texts -------------------------------------------
-
-// Undoes the table's escapes: \n \r \t \\ \xNN, and c{N} for the character c N times.
-std::string unescape(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\' && i + 1 < text.size()) {
-            const char kind = text[++i];
-            if (kind == 'n')
-                out += '\n';
-            else if (kind == 'r')
-                out += '\r';
-            else if (kind == 't')
-                out += '\t';
-            else if (kind == '\\')
-                out += '\\';
-            else if (kind == 'x' && i + 2 < text.size()) {
-                out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-                i += 2;
-            } else
-                throw std::runtime_error("unknown escape in fixture: " + std::string(text));
-            continue;
-        }
-        const std::size_t close = text.find('}', i);
-        if (c == '{' && !out.empty() && close != std::string_view::npos && close > i + 1
-            && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                           text.begin() + static_cast<std::ptrdiff_t>(close), [](char d) { return d >= '0' && d <= '9'; })) {
-            const auto count = std::stoul(std::string(text.substr(i + 1, close - i - 1)));
-            out.append(count - 1, out.back());
-            i = close;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-struct ReadCase {
-    std::string name;
-    std::string file;
-    std::string valueText;
-};
-
-std::vector<ReadCase> loadReadCases()
-{
-    std::ifstream in(SILOMA_SETTINGS_READ_CASES, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("fixture missing: " SILOMA_SETTINGS_READ_CASES);
-    std::vector<ReadCase> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::vector<std::string> columns;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            columns.push_back(line.substr(start, tab - start));
-        columns.push_back(line.substr(start));
-        if (columns.size() != 3)
-            throw std::runtime_error("fixture line without three columns: " + line);
-        cases.push_back({columns[0], unescape(columns[1]), unescape(columns[2])});
-    }
-    return cases;
-}
-
-TEST(ProfileValueText, AnswersAsTheProfileFunctionsOnTheFixtureTable)
-{
-    const std::vector<ReadCase> cases = loadReadCases();
-    ASSERT_GE(cases.size(), 20u);
-    TempDir dir;
-    const std::string path = dir.file("siloma.ini");
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(siloma::profileValueText(c.file, "Main", "Selected"), c.valueText);
-        // The same file read from disk, through the conversion.
-        writeBytes(path, c.file);
-        EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -77),
-                  siloma::profileTextToInt(c.valueText).value_or(-77));
-    }
-}
-
-TEST(ProfileValueText, FurtherCases)
-{
-    const std::string longValue(3000, '7');
-    const struct {
-        const char* name;
-        std::string file;
-        std::string valueText;
-    } cases[] = {
-        {"empty file", "", ""},
-        {"key in another section only", "[Other]\nSelected=1\n[Main]\nShow=1\n", ""},
-        {"key only in the second Main: the first section wins", "[Main]\nShow=1\n[Main]\nSelected=1\n", ""},
-        {"key before any section", "Selected=1\n[Main]\n", ""},
-        {"line without '=' before the key", "[Main]\nSelected\nSelected=3\n", "3"},
-        {"broken header does not end the section", "[Main]\n[Other\nSelected=3\n", "3"},
-        {"header with text after ']'", "[Main] ; the drill\nSelected=3\n", "3"},
-        {"blanks inside quotes kept", "[Main]\nSelected=\" 3 \"\n", " 3 "},
-        {"lone quote kept", "[Main]\nSelected=\"\n", "\""},
-        {"mixed quotes kept", "[Main]\nSelected=\"3'\n", "\"3'"},
-        {"empty quotes", "[Main]\nSelected=''\n", ""},
-        {"BOM not on the first line", "\n\xEF\xBB\xBF[Main]\nSelected=3\n", ""},
-        {"mixed line ends", "[Main]\r\rShow=1\n\r\nSelected=3", "3"},
-        {"long quoted value cut after the quotes go", "[Main]\nSelected=\"" + longValue + "\"\n", longValue.substr(0, 2047)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(siloma::profileValueText(c.file, "Main", "Selected"), c.valueText);
-    }
-}
-
-// ---- Conversion ------------------------------------------------------------------
-
-TEST(ProfileTextToInt, ConvertsAsTheProgramReadsValues)
-{
-    constexpr std::int32_t kDefault = -77;
-    const struct {
-        const char* text;
-        std::optional<std::int32_t> value;
-    } cases[] = {
-        {"1", 1}, {"0x1", 1}, {"0X1", 1}, {"$1", 1}, {"3", 3}, {"7", 7}, {"255", 255}, {"-1", -1},
-        {"256", 256}, {"257", 257}, {"-255", -255}, {"0", 0}, {"-0", 0}, {"007", 7},
-        {"00000000000000000000012", 12}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1a", std::nullopt}, {"1.0", std::nullopt},
-        {"1e3", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        {"$FFFFFFFF", -1}, {"0xFFFFFFFF", -1}, {"$ffffffff", -1}, {"$80000000", -2147483647 - 1},
-        {"-$1", -1}, {"-$FFFFFFFF", 1}, {"-$80000000", -2147483647 - 1}, {"+$A", 10},
-        {"x1F", 31}, {"X1f", 31}, {"-x10", -16}, {" 0x10", 16}, {"-0x10", -16},
-        {"$00000001", 1}, {"$000000001", std::nullopt}, {"$123456789", std::nullopt},
-        {"0x", std::nullopt}, {"0X", std::nullopt}, {"$", std::nullopt}, {"x", std::nullopt},
-        {"0x0x1", std::nullopt}, {"0x-1", std::nullopt}, {"$-1", std::nullopt}, {"$G", std::nullopt},
-        {"0x 1", std::nullopt}, {"$ 1", std::nullopt},
-        {"  5", 5}, {"\t5", 5}, {"+5", 5}, {"- 1", std::nullopt}, {"5 ", std::nullopt},
-        {"+-1", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt},
-        {" ", std::nullopt}, {"\xD9\xA1", std::nullopt},
-    };
-    TempDir dir;
-    const std::string path = dir.file("siloma.ini");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
-        EXPECT_EQ(siloma::profileTextToInt(c.text), c.value);
-        // Quoted in the file, the value text is exactly the text.
-        writeBytes(path, std::string("[Main]\r\nSelected=\"") + c.text + "\"\r\n");
-        EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", kDefault), c.value.value_or(kDefault));
-    }
-}
 
 // ---- Reading files ---------------------------------------------------------------
 
@@ -342,21 +79,16 @@ TEST(IniFileRead, LinesCutBetweenReadsAreWhole)
     }
 }
 
-TEST(IniFileRead, StopsAtTheReadLimit)
+// The whole file is read, however far into it the section lies; a file that grows
+// past the first reads of it is still read to its end.
+TEST(IniFileRead, ReadsTheWholeFile)
 {
     TempDir dir;
     const std::string path = dir.file("siloma.ini");
-    const std::string head = "[Main]\nShow=1\n;";
-    const std::string keyLine = "Selected=12345";
-    const std::string filler(siloma::kMaxSettingsRead - head.size() - 1 - 11, '-');
-    // The key line crosses the limit after "Selected=12": the cut line is no line.
-    writeBytes(path, head + filler + "\n" + keyLine + "\n");
+    const std::string filler = ";" + std::string(20 * 1024 * 1024, '-') + "\n";
+    writeBytes(path, "[Other]\n" + filler + "[Main]\nShow=1\n" + filler + "Selected=12345");
     EXPECT_EQ(IniFile(path).ReadInteger("Main", "Show", -1), 1);
-    EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -1), -1);
-    // A file that ends right at the limit is read to its end.
-    writeBytes(path, head + filler + "\nSelected=12");
-    ASSERT_EQ(fs::file_size(path), siloma::kMaxSettingsRead);
-    EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -1), 12);
+    EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -1), 12345);
 }
 
 // ---- Writing ---------------------------------------------------------------------
@@ -400,7 +132,8 @@ TEST(IniFileWrite, ChangesOnlyTheKeyLineOrAddsWhatIsMissing)
         {"lone CR line ends", "[Main]\rSelected=0\r", {{"Show", 1}}, "[Main]\rSelected=0\rShow=1\r"},
         {"quoted and empty values replaced", "[Main]\nSelected=\"1\"\nShow=  \n", {{"Selected", 0}, {"Show", 2}},
          "[Main]\nSelected=0\nShow=2  \n"},
-        {"a line without '=' is not the key", "[Main]\nSelected\n", {{"Selected", 1}}, "[Main]\nSelected\nSelected=1\n"},
+        {"a line without '=' is the key: it gets the value", "[Main]\n Selected \nSelected=0\n", {{"Selected", 1}},
+         "[Main]\n Selected=1 \nSelected=0\n"},
         {"long value replaced whole", "[Main]\nSelected=" + nines + "\n", {{"Selected", 1}}, "[Main]\nSelected=1\n"},
         {"negative value", "[Main]\nShow=0\n", {{"Show", -5}}, "[Main]\nShow=-5\n"},
     };
@@ -584,30 +317,139 @@ TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
 }
 
-TEST(IniFileWriteFailure, ReadOnlyFolderLeavesTheFileUnchanged)
+// ---- The file stays what it was -------------------------------------------------
+
+struct FileIdentity {
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    unsigned mode = 0;
+    nlink_t links = 0;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_ino, status.st_uid, status.st_gid, status.st_mode & 07777u, status.st_nlink};
+}
+
+// How a row's write runs: as the test's own user, as another user, or in a private
+// file system that is full.
+enum class Writer { Self, Nobody, GroupMember, OnFullDisk };
+
+// A file the process owns, alone, in a folder it may write to is replaced in one
+// step; any other is written in place, keeping its owner, group, mode and links; a
+// write the file's bits forbid fails for root too; a failure leaves every byte.
+TEST(IniFileWrite, KeepsTheFileWhatItWas)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string before = "[Main]\nShow=1\n";
+    // 4096 bytes: the key line added needs a page that a full disk does not have.
+    const std::string pageSized = before + ";" + std::string(4096 - before.size() - 2, '-') + "\n";
+    const struct {
+        const char* name;
+        std::string content;
+        unsigned mode;
+        Writer writer;
+        bool hardLink;      // a second name for the file
+        bool lockedFolder;  // the folder takes no new file (mode 0555)
+        const char* outcome; // "replaced", "in place" or "error"
+    } rows[] = {
+        {"own file: replaced in one step", before, 0640, Writer::Self, false, false, "replaced"},
+        {"hard link: written in place, both names see it", before, 0644, Writer::Self, true, false, "in place"},
+        {"group member writes another owner's file in place", before, 0664, Writer::GroupMember, false, false, "in place"},
+        {"folder that takes no new file: written in place", before, 0644, Writer::Nobody, false, true, "in place"},
+        {"read-only file, root included", before, 0444, Writer::Self, false, false, "error"},
+        {"read-only file of an unprivileged writer", before, 0444, Writer::Nobody, false, false, "error"},
+        {"full disk during an in-place write", pageSized, 0644, Writer::OnFullDisk, true, false, "error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!root && (row.writer == Writer::GroupMember)) {
+            std::cout << "[ SKIPPED  ] " << row.name << ": needs root to make files of other owners\n";
+            continue;
+        }
+        TempDir dir;
+        const std::string folder = dir.file("folder");
+        fs::create_directory(folder);
+        const std::string path = folder + "/siloma.ini";
+        // Each step that must run where the write runs (another user, a private mount).
+        const auto write = [&]() -> std::string {
+            if (row.writer == Writer::OnFullDisk) {
+                const std::string missing = mountPrivateFileSystem(folder, "64k");
+                if (!missing.empty())
+                    return "skip: no private file system (" + missing + ")";
+            }
+            writeBytes(path, row.content);
+            ::chmod(path.c_str(), row.mode);
+            if (row.hardLink)
+                ::link(path.c_str(), (folder + "/other.ini").c_str());
+            if (row.writer == Writer::OnFullDisk)
+                fillFileSystem(folder + "/filler");
+            if (row.writer == Writer::GroupMember) {
+                ::chown(path.c_str(), 1000, 2000);
+                ::chmod(folder.c_str(), 0777);
+            }
+            if (row.writer == Writer::Nobody && root) {
+                ::chown(path.c_str(), 65534, 65534);
+                ::chmod(folder.c_str(), 0777);
+            }
+            const std::optional<FileIdentity> identity = identityOf(path);
+            if (row.lockedFolder)
+                ::chmod(folder.c_str(), 0555);
+            const auto act = [&] { return writeError(path, "Selected", 1); };
+            std::string result = row.writer == Writer::GroupMember ? runAs(3000, 3000, {2000}, act)
+                                 : row.writer == Writer::Nobody  ? runUnprivileged(act)
+                                                                 : act();
+            ::chmod(folder.c_str(), 0755);
+            const std::optional<FileIdentity> after = identityOf(path);
+            if (!identity || !after)
+                return "file missing";
+            const bool sameIdentity = identity->inode == after->inode && identity->owner == after->owner
+                                      && identity->group == after->group && identity->mode == after->mode
+                                      && identity->links == after->links;
+            result += sameIdentity ? " / same file" : identity->mode == after->mode ? " / replaced" : " / mode changed";
+            result += " / " + std::to_string(after->links) + " links";
+            result += " / " + (readBytes(path) == row.content ? std::string("unchanged") : readBytes(path));
+            if (row.hardLink)
+                result += readBytes(folder + "/other.ini") == readBytes(path) ? " / both names" : " / names differ";
+            std::vector<std::string> entries = entriesOf(folder);
+            std::erase(entries, "filler");
+            result += " / " + std::to_string(entries.size()) + " entries";
+            return result;
+        };
+        const bool inChild = row.writer == Writer::OnFullDisk;
+        const std::string result = inChild ? runInChild(write) : write();
+        if (result.starts_with("skip")) {
+            std::cout << "[ SKIPPED  ] " << row.name << ": " << result << "\n";
+            continue;
+        }
+        const std::string changed = siloma::profileWithValue(row.content, "Main", "Selected", "1");
+        const std::string links = row.hardLink ? " / 2 links" : " / 1 links";
+        const std::string names = row.hardLink ? " / both names" : "";
+        const std::string entries = row.hardLink ? " / 2 entries" : " / 1 entries";
+        if (std::string_view(row.outcome) == "error")
+            EXPECT_EQ(result, "Unable to write to " + path + " / same file" + links + " / unchanged" + names + entries);
+        else if (std::string_view(row.outcome) == "in place")
+            EXPECT_EQ(result, "no error / same file" + links + " / " + changed + names + entries);
+        else
+            EXPECT_EQ(result, "no error / replaced" + links + " / " + changed + names + entries);
+    }
+}
+
+// A new file in a folder that takes none is an error, and nothing is left there.
+TEST(IniFileWriteFailure, NewFileInAFolderThatTakesNoneIsAnError)
 {
     TempDir dir;
     const std::string folder = dir.file("ro");
     fs::create_directory(folder);
-    const std::string path = folder + "/siloma.ini";
-    const std::string before = "[Main]\nSelected=1\n";
-    writeBytes(path, before);
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0); // the file itself is writable
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-
-    const std::string result = runUnprivileged([&] {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        if (fd < 0)
-            return std::string("skip: the file cannot be opened by the unprivileged user");
-        ::close(fd);
-        return writeError(path, "Selected", 0) + " / " + writeError(folder + "/new.ini", "Selected", 0);
-    });
+    const std::string result = runUnprivileged([&] { return writeError(folder + "/new.ini", "Selected", 0); });
     ::chmod(folder.c_str(), 0755);
-    if (result.starts_with("skip"))
-        GTEST_SKIP() << result;
-    EXPECT_EQ(result, "Unable to write to " + path + " / Unable to write to " + folder + "/new.ini");
-    EXPECT_EQ(readBytes(path), before);
-    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(result, "Unable to write to " + folder + "/new.ini");
+    EXPECT_TRUE(entriesOf(folder).empty());
 }
 
 // A write that fails after the temporary file exists (here: the file size limit is

@@ -160,9 +160,9 @@ const Row rows[] = {
     {"file_of_100_MiB_with_the_section_first", Place::BigFileSystem,
      [] { writeSparseFile(kSettings, kHundredMiBHead, 100 * kMiB, "\n"); }, 0, 1, false,
      [] { return sparseSummary("[Main]\nSelected=1\nShow=2\n", 100 * kMiB, "\n"); }, "siloma.ini"},
-    // The reader stops after 16 MiB; the writer keeps every byte and changes the values in place.
-    {"file_of_100_MiB_with_the_section_past_16_MiB", Place::BigFileSystem,
-     [] { writeSparseFile(kSettings, "", 100 * kMiB, kHundredMiBTail); }, 2, 0, false,
+    // Reader and writer see the same bytes: the section at the end is read and written.
+    {"file_of_100_MiB_with_the_section_at_its_end", Place::BigFileSystem,
+     [] { writeSparseFile(kSettings, "", 100 * kMiB, kHundredMiBTail); }, 0, 1, false,
      [] { return sparseSummary("", 100 * kMiB, "\n[Main]\nSelected=1\nShow=2\n"); }, "siloma.ini"},
     {"symbolic_link_to_a_file", Place::TempFolder,
      [] {

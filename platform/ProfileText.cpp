@@ -1,0 +1,348 @@
+#include "ProfileText.h"
+
+namespace siloma {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Ctrl-Z counts as a blank too: old editors ended files with it.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && isBlank(text[from]))
+        ++from;
+    return from;
+}
+
+std::size_t trimBlanksBefore(std::string_view text, std::size_t begin, std::size_t end)
+{
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return end;
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    const std::size_t begin = skipBlanks(text, 0);
+    return text.substr(begin, trimBlanksBefore(text, begin, text.size()) - begin);
+}
+
+// Names and values end at a NUL byte, as C strings do.
+std::string_view cutAtNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// name (from the file, already trimmed and cut) against a wanted name.
+bool sameName(std::string_view name, std::string_view wanted)
+{
+    wanted = cutAtNul(trimBlanks(wanted));
+    if (name.size() != wanted.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (asciiLower(name[i]) != asciiLower(wanted[i]))
+            return false;
+    }
+    return true;
+}
+
+// What one line (without its line end) is; offsets are within the line.
+struct LineInfo {
+    enum class Kind { Blank, Header, Key };
+    Kind kind = Kind::Blank;
+    std::string_view name; // trimmed and cut at NUL
+    bool hasValue = false; // a key line with '='
+    // The value as the line holds it, blanks around it excluded; for a key without
+    // '=', the empty span just after its last non-blank byte.
+    std::size_t valueBegin = 0;
+    std::size_t valueEnd = 0;
+};
+
+LineInfo classifyLine(std::string_view line)
+{
+    LineInfo info;
+    const std::size_t begin = skipBlanks(line, 0);
+    const std::size_t end = trimBlanksBefore(line, begin, line.size());
+    if (begin == end)
+        return info;
+    const std::string_view content = line.substr(begin, end - begin);
+    if (content.front() == '[') {
+        const std::size_t close = content.rfind(']');
+        if (close != std::string_view::npos) {
+            info.kind = LineInfo::Kind::Header;
+            info.name = cutAtNul(trimBlanks(content.substr(1, close - 1)));
+            return info;
+        }
+    }
+    info.kind = LineInfo::Kind::Key;
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos) {
+        info.name = cutAtNul(content);
+        info.valueBegin = info.valueEnd = end;
+        return info;
+    }
+    info.name = cutAtNul(content.substr(0, trimBlanksBefore(content, 0, equals)));
+    info.hasValue = true;
+    info.valueBegin = skipBlanks(line, begin + equals + 1);
+    info.valueEnd = end;
+    if (info.valueBegin >= end)
+        info.valueBegin = info.valueEnd = begin + equals + 1; // an empty value sits right after '='
+    return info;
+}
+
+// The value text of a key line, cut the way the profile functions' buffer cuts it:
+// the opening quote goes first, and the closing one is dropped only when the text
+// fits the buffer with it; so a text that just fills the buffer loses its last byte.
+std::string valueTextOf(std::string_view line, const LineInfo& info)
+{
+    if (!info.hasValue)
+        return {};
+    std::string_view value = cutAtNul(line.substr(info.valueBegin, info.valueEnd - info.valueBegin));
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (quoted)
+        value.remove_prefix(1);
+    std::string text(value.substr(0, kMaxValueText));
+    if (quoted && value.size() <= kMaxValueText + 1)
+        text.pop_back();
+    return text;
+}
+
+// One line of a whole text: [begin, end) is its content, next the start of the line after.
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+};
+
+LineSpan lineAt(std::string_view text, std::size_t pos)
+{
+    LineSpan span;
+    span.begin = pos;
+    span.end = text.find_first_of("\r\n", pos);
+    if (span.end == std::string_view::npos)
+        span.end = text.size();
+    span.next = span.end;
+    if (span.next < text.size()) {
+        if (text[span.next] == '\r' && span.next + 1 < text.size() && text[span.next + 1] == '\n')
+            span.next += 2;
+        else
+            span.next += 1;
+    }
+    return span;
+}
+
+// The line end the text itself uses first, LF when it has none.
+std::string_view lineEndOf(std::string_view text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text[end] == '\n')
+        return "\n";
+    if (end + 1 < text.size() && text[end + 1] == '\n')
+        return "\r\n";
+    return "\r";
+}
+
+} // namespace
+
+// ---- Reading -----------------------------------------------------------------------
+
+ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key) : section_(section), key_(key)
+{
+}
+
+bool ProfileValueFinder::takeLine(std::string_view line)
+{
+    if (firstLine_) {
+        firstLine_ = false;
+        if (line.starts_with(kUtf8Bom))
+            line.remove_prefix(kUtf8Bom.size());
+    }
+    const LineInfo info = classifyLine(line);
+    if (info.kind == LineInfo::Kind::Header) {
+        if (inSection_)
+            done_ = true; // only the first section of the name counts
+        else if (sameName(info.name, section_))
+            inSection_ = true;
+    } else if (info.kind == LineInfo::Kind::Key && inSection_ && sameName(info.name, key_)) {
+        value_ = valueTextOf(line, info);
+        done_ = true;
+    }
+    return done_;
+}
+
+bool ProfileValueFinder::feed(std::string_view bytes)
+{
+    while (!done_ && !bytes.empty()) {
+        std::size_t end = 0;
+        while (end < bytes.size() && !isLineEnd(bytes[end]))
+            ++end;
+        if (end == bytes.size()) {
+            pending_.append(bytes);
+            break;
+        }
+        std::string_view line = bytes.substr(0, end);
+        if (!pending_.empty()) {
+            pending_.append(line);
+            line = pending_;
+        }
+        takeLine(line);
+        pending_.clear();
+        bytes.remove_prefix(end + 1);
+    }
+    return done_;
+}
+
+void ProfileValueFinder::finish()
+{
+    if (!done_ && !pending_.empty())
+        takeLine(pending_);
+    pending_.clear();
+    done_ = true;
+}
+
+std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key)
+{
+    ProfileValueFinder finder(section, key);
+    if (!finder.feed(fileBytes))
+        finder.finish();
+    return finder.valueText();
+}
+
+std::optional<std::int32_t> profileTextToInt(std::string_view text)
+{
+    std::string replaced;
+    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        replaced = "$";
+        replaced.append(text.substr(2));
+        text = replaced;
+    }
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\v' || text.front() == '\f'))
+        text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool hex = false;
+    if (!text.empty() && (text.front() == '$' || text.front() == 'x' || text.front() == 'X')) {
+        hex = true;
+        text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        hex = true;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+
+    if (hex) {
+        if (text.size() > 8)
+            return std::nullopt;
+        std::uint32_t pattern = 0;
+        for (const char c : text) {
+            unsigned digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<unsigned>(c - 'A' + 10);
+            else
+                return std::nullopt;
+            pattern = pattern * 16 + digit;
+        }
+        // The pattern is taken as is, so $FFFFFFFF is -1 and -$80000000 wraps to itself.
+        if (negative)
+            pattern = 0u - pattern;
+        return static_cast<std::int32_t>(pattern);
+    }
+
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    const auto magnitude = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+ProfileEdit profileEditFor(std::string_view fileBytes, std::string_view section, std::string_view key,
+                           std::string_view valueText)
+{
+    const std::string_view lineEnd = lineEndOf(fileBytes);
+    const std::size_t start = fileBytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+
+    bool inSection = false;
+    LineSpan lastFilled; // the section's last non-blank line, its header at first
+    for (std::size_t pos = start; pos < fileBytes.size();) {
+        const LineSpan span = lineAt(fileBytes, pos);
+        pos = span.next;
+        const std::string_view line = fileBytes.substr(span.begin, span.end - span.begin);
+        const LineInfo info = classifyLine(line);
+        if (info.kind == LineInfo::Kind::Header) {
+            if (inSection)
+                break;
+            if (sameName(info.name, section)) {
+                inSection = true;
+                lastFilled = span;
+            }
+            continue;
+        }
+        if (!inSection || info.kind == LineInfo::Kind::Blank)
+            continue;
+        if (sameName(info.name, key)) {
+            ProfileEdit edit{span.begin + info.valueBegin, info.valueEnd - info.valueBegin, std::string()};
+            if (!info.hasValue)
+                edit.inserted = "=";
+            edit.inserted.append(valueText);
+            return edit;
+        }
+        lastFilled = span;
+    }
+
+    ProfileEdit edit;
+    edit.at = inSection ? lastFilled.next : fileBytes.size();
+    // A line that ends the file without a line end gets one before anything follows it.
+    const bool lastLineOpen = inSection ? lastFilled.next == lastFilled.end
+                                        : fileBytes.size() > start && !isLineEnd(fileBytes.back());
+    if (lastLineOpen)
+        edit.inserted.append(lineEnd);
+    if (!inSection)
+        edit.inserted.append("[").append(section).append("]").append(lineEnd);
+    edit.inserted.append(key).append("=").append(valueText).append(lineEnd);
+    return edit;
+}
+
+std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
+                             std::string_view valueText)
+{
+    const ProfileEdit edit = profileEditFor(fileBytes, section, key, valueText);
+    std::string result;
+    result.reserve(fileBytes.size() - edit.removed + edit.inserted.size());
+    result.append(fileBytes.substr(0, edit.at));
+    result.append(edit.inserted);
+    result.append(fileBytes.substr(edit.at + edit.removed));
+    return result;
+}
+
+} // namespace siloma

@@ -1,0 +1,86 @@
+#pragma once
+// The text rules of a settings file, as the Windows profile functions apply them:
+// finding a key's value text, converting it to an integer, and editing the one line
+// that holds it. Pure functions over bytes; no file is touched here.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace siloma {
+
+// The longest value text the reader returns (the profile functions' 2048-byte buffer).
+inline constexpr std::size_t kMaxValueText = 2047;
+
+// Value text of key in section, as GetPrivateProfileStringA returns it; empty when
+// not found. The file is a list of lines; CR and LF each end one. A UTF-8 BOM before
+// the first line is skipped. Each line loses its blanks (space, tab, VT, FF, and
+// Ctrl-Z) at both ends; then
+// - a line that starts with '[' and has a ']' is a section header; its name runs to
+//   the last ']' and loses the blanks around it;
+// - any other line is a key: its name runs to the first '=', without the blanks
+//   before that, and its value follows, without the blanks after it; a line without
+//   '=' is a key of that whole name with no value, which reads as empty.
+// Names are cut at a NUL byte and match without ASCII case. Only the first section
+// of the name counts, and in it only the first key of the name. The value is cut at
+// a NUL byte, loses one pair of matching enclosing quotes (" or ') and is cut to
+// kMaxValueText bytes the way the profile functions' buffer cuts it.
+std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key);
+
+// Finds a value text in a file that arrives in pieces: feed() the bytes in order,
+// then finish(). Holds only the unfinished line between pieces.
+class ProfileValueFinder {
+public:
+    ProfileValueFinder(std::string_view section, std::string_view key);
+
+    // Takes the next bytes of the file; true once the answer is known, after which
+    // the rest of the file need not be read.
+    bool feed(std::string_view bytes);
+    // The end of the file: the last line may lack its line end.
+    void finish();
+
+    // The value text found so far (complete once feed() returned true or after finish()).
+    const std::string& valueText() const { return value_; }
+
+private:
+    bool takeLine(std::string_view line);
+
+    std::string section_;
+    std::string key_;
+    std::string pending_;
+    bool firstLine_ = true;
+    bool inSection_ = false;
+    bool done_ = false;
+    std::string value_;
+};
+
+// The conversion of a value text to a signed 32-bit integer, with the "0x" -> "$" rule:
+// nullopt when it does not convert. Leading blanks, one sign, then decimal digits in
+// range or, after "$", "x", "X", "0x" or "0X", one to eight hex digits taken as a
+// 32-bit pattern; the digits run to the end of the text.
+std::optional<std::int32_t> profileTextToInt(std::string_view text);
+
+// The change that sets key in section to valueText: `removed` bytes at `at` give way
+// to `inserted`; every byte outside [at, at + removed) stays.
+struct ProfileEdit {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::string inserted;
+};
+
+// The edit of the line that profileValueText reads: its value is replaced (a key
+// line without '=' gets "=" and the value after its name); without such a line,
+// "key=valueText" goes after the section's last non-blank line; without the section,
+// "[section]" and the key line are appended, after a line break if the file does not
+// end in one. New lines end the way the file's first line does (CR LF, LF or CR),
+// LF in a file without line ends.
+ProfileEdit profileEditFor(std::string_view fileBytes, std::string_view section, std::string_view key,
+                           std::string_view valueText);
+
+// fileBytes with profileEditFor's edit made.
+std::string profileWithValue(std::string_view fileBytes, std::string_view section, std::string_view key,
+                             std::string_view valueText);
+
+} // namespace siloma

@@ -1,0 +1,175 @@
+#pragma once
+// What the settings tests share: private folders, whole-file reads and writes, child
+// processes with another identity, and the fixture table of value texts.
+
+#include "ChildRun.h"
+#include "IniFile.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace siloma::test {
+
+namespace fs = std::filesystem;
+
+
+// A private folder, readable by everyone so that an unprivileged child can reach it.
+using TempDir = TempFolder;
+
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void writeBytes(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline unsigned modeOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return 0xFFFFFFFFu;
+    return status.st_mode & 07777u;
+}
+
+// The message of the error a write raises, or "no error".
+inline std::string writeError(const std::string& fileName, std::string_view key, std::int32_t value)
+{
+    try {
+        siloma::IniFile(fileName).WriteInteger("Main", key, value);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Runs body in a child process and returns what it returned; the child's limits and
+// identity can change without touching the test process.
+inline std::string runInChild(const std::function<std::string()>& body)
+{
+    const ChildOutcome outcome = siloma::test::runInChild(body, std::chrono::seconds(60));
+    return outcome.finished ? outcome.output : outcome.describe();
+}
+
+// Runs body as another user: uid and gid, with the supplementary groups given.
+inline std::string runAs(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<std::string()>& body)
+{
+    return runInChild([&] {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
+            || ::setresuid(user, user, user) != 0)
+            return std::string("could not change the user");
+        return body();
+    });
+}
+
+// Runs body as the unprivileged user nobody when the tests run as root (root ignores
+// permission bits).
+inline std::string runUnprivileged(const std::function<std::string()>& body)
+{
+    if (::geteuid() != 0)
+        return body();
+    return runAs(65534, 65534, {}, body);
+}
+
+// ---- The fixture table of value texts -------------------------------------------
+
+
+// Undoes the table's escapes: \n \r \t \\ \xNN, and c{N} for the character c N times.
+inline std::string unescape(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            const char kind = text[++i];
+            if (kind == 'n')
+                out += '\n';
+            else if (kind == 'r')
+                out += '\r';
+            else if (kind == 't')
+                out += '\t';
+            else if (kind == '\\')
+                out += '\\';
+            else if (kind == 'x' && i + 2 < text.size()) {
+                out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else
+                throw std::runtime_error("unknown escape in fixture: " + std::string(text));
+            continue;
+        }
+        const std::size_t close = text.find('}', i);
+        if (c == '{' && !out.empty() && close != std::string_view::npos && close > i + 1
+            && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                           text.begin() + static_cast<std::ptrdiff_t>(close), [](char d) { return d >= '0' && d <= '9'; })) {
+            const auto count = std::stoul(std::string(text.substr(i + 1, close - i - 1)));
+            out.append(count - 1, out.back());
+            i = close;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct ReadCase {
+    std::string name;
+    std::string file;
+    std::string valueText;
+};
+
+inline std::vector<ReadCase> loadReadCases(const char* fixtureFile)
+{
+    std::ifstream in(fixtureFile, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("fixture missing: ") + fixtureFile);
+    std::vector<ReadCase> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::vector<std::string> columns;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            columns.push_back(line.substr(start, tab - start));
+        columns.push_back(line.substr(start));
+        if (columns.size() != 3)
+            throw std::runtime_error("fixture line without three columns: " + line);
+        cases.push_back({columns[0], unescape(columns[1]), unescape(columns[2])});
+    }
+    return cases;
+}
+
+} // namespace siloma::test
