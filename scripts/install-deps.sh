@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps libx11-dev
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
+  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
 )
 
 missing=()
