@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps libx11-dev
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
+  orca at-spi2-core python3-pyatspi dbus-x11 openbox
 )
 
 missing=()
