@@ -54,7 +54,7 @@ public:
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
     // What screen readers were told after the last press of "Дальше!".
-    const siloma::ScreenReaderNotice& notice() const { return notice_; }
+    siloma::ScreenReaderNotice& notice() { return notice_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
