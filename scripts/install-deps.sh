@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
+  orca at-spi2-core python3-pyatspi dbus-x11 openbox
 )
 
 missing=()

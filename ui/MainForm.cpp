@@ -115,8 +115,10 @@ void TMainFormWnd::FormDestroy(QObject*)
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
 {
+    drawn_ = {};
     cycle_.NextStep();
     describeCard();
+    notice_.say(cardAnnouncement({shownSet_, shownSyllable_, RusPron->text()}, drawn_));
 }
 
 void TMainFormWnd::SymbolSetClick(QObject*)
@@ -166,12 +168,14 @@ void TMainFormWnd::reject()
 void TMainFormWnd::SetPronText(std::string_view text)
 {
     RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    drawn_.reading = !text.empty();
 }
 
 void TMainFormWnd::FillSymbolArea()
 {
     SymbolDisplay->fillWhite();
-    shownGlyph_.clear();
+    shownSet_.clear();
+    shownSyllable_.clear();
 }
 
 void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
@@ -182,8 +186,9 @@ void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
             // Images 71..141 of the full list are the katakana.
             const bool katakana = own == &KatakanaList || (own == &FullList && n >= siloma::RowCount);
             const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
-            shownGlyph_ = (katakana ? QStringLiteral("Катакана: ") : QStringLiteral("Хирагана: "))
-                + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+            shownSet_ = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
+            shownSyllable_ = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+            drawn_.glyph = true;
             return;
         }
     }
@@ -197,8 +202,9 @@ void TMainFormWnd::describeCard()
         if (control->accessibleDescription() != description)
             control->setAccessibleDescription(description);
     };
-    describe(SymbolDisplay, shownGlyph_.isEmpty() ? QStringLiteral("Пусто") : shownGlyph_);
+    const QString glyph = shownSet_.isEmpty() ? QString() : shownSet_ + QStringLiteral(": ") + shownSyllable_;
+    describe(SymbolDisplay, glyph.isEmpty() ? QStringLiteral("Пусто") : glyph);
     const QString reading = RusPron->text();
-    describe(ShowNextBtn, (shownGlyph_.isEmpty() ? QStringLiteral("Символа нет") : shownGlyph_)
+    describe(ShowNextBtn, (glyph.isEmpty() ? QStringLiteral("Символа нет") : glyph)
                               + (reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + reading));
 }

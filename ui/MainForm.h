@@ -4,8 +4,10 @@
 // the two table buttons, "Справка" and "Выход". The card itself is decided by a
 // CardCycle that reaches the screen only through this window's DrillDisplay.
 
+#include "CardAnnouncement.h"
 #include "CardCycle.h"
 #include "ImageList.h"
+#include "ScreenReaderNotice.h"
 #include "ui_MainForm.h"
 
 #include <QDialog>
@@ -51,6 +53,8 @@ public:
 
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
+    // What screen readers were told after the last press of "Дальше!".
+    siloma::ScreenReaderNotice& notice() { return notice_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -69,8 +73,14 @@ private:
     void describeCard();
 
     siloma::CardCycle cycle_;
-    // The glyph in the glyph area in words; empty while the area is white.
-    QString shownGlyph_;
+    // The glyph in the glyph area: its set and syllable in words; both empty
+    // while the area is white.
+    QString shownSet_;
+    QString shownSyllable_;
+    // The faces that the press being handled has drawn.
+    FacesDrawn drawn_;
+    // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
+    siloma::ScreenReaderNotice notice_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;
