@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev python3
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
-  xvfb xdotool x11-utils x11-apps libx11-dev
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
 )

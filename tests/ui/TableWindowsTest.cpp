@@ -2,6 +2,7 @@
 // window, the place kept across hiding, the unscaled geometry in device pixels
 // on the screen the test runs on, and the pictures as shown.
 
+#include "GlyphSurface.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 
@@ -258,10 +259,19 @@ TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
         ASSERT_LE(shown.height() - size.height(), slack) << kind.name;
         ASSERT_GE(shown.width(), size.width()) << kind.name;
         ASSERT_GE(shown.height(), size.height()) << kind.name;
-        const QImage opaque = table.convertToFormat(QImage::Format_RGB32);
-        const QImage expected =
-            size == table.size() ? opaque : opaque.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        EXPECT_TRUE(shown.copy(QRect(QPoint(0, 0), size)) == expected) << kind.name;
+        // Enlarged by repeating whole pixels, never smoothed: no grey is made that
+        // the picture lacks, and the type keeps its dark pixels.
+        const QImage expected = siloma::scaleByWholePixels(table, size).convertToFormat(QImage::Format_RGB32);
+        const QImage inWindow = shown.copy(QRect(QPoint(0, 0), size));
+        EXPECT_TRUE(inWindow == expected) << kind.name;
+        const auto darkPixels = [](const QImage& image) {
+            long count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GE(darkPixels(inWindow), darkPixels(table)) << kind.name;
     }
 }
 
