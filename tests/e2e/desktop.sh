@@ -52,9 +52,11 @@ topmost_client() {
   xprop -root _NET_CLIENT_LIST_STACKING | awk -F', ' '{print $NF}' | xargs printf '%d\n'
 }
 
-# button X Y: clicks a point of the main window's design (scaled with the window).
+# button X Y: brings the main window to the front (a table window may lie over
+# it: KWin puts a new one there) and clicks a point of its design (scaled with it).
 button() {
   local x y
+  xdotool windowactivate --sync "$window"
   read -r x y < <(main_point "$1" "$2")
   xdotool mousemove --window "$window" "$x" "$y" click 1
   park_pointer
@@ -216,17 +218,20 @@ closed_by_close_box() {
 check "focus back after a table's close box" closed_by_close_box
 
 # The help window: centred on the screen with its frame; closed, the focus is back.
-help_centred() {
+frame_centred() {
   local frame fx fy fw fh
-  button 525 204
-  help=$(wait_window "Справка") || { echo "no help window"; return 1; }
-  sleep 0.5
-  frame=$("$probe" frame "$help")
+  frame=$("$probe" frame "$help") || return 1
   read -r fx fy fw fh < <(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
-  local dx=$((2 * fx + fw - 1920)) dy=$((2 * fy + fh - 1200))
-  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
-    { echo "frame ${fw}x${fh} at $fx,$fy: off the centre by $dx/2, $dy/2"; return 1; }
+  dx=$((2 * fx + fw - 1920)) dy=$((2 * fy + fh - 1200))
+  where="frame ${fw}x${fh} at $fx,$fy"
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+help_centred() {
+  button 525 204
+  help=$(wait_window "Справка") || { echo "no help window"; return 1; }
+  # Polled: the window system may show the window first and place it after.
+  poll 5 frame_centred || { echo "$where: off the centre by $dx/2, $dy/2"; return 1; }
 }
 check "help window centred with its frame" help_centred
 help_closed() {

@@ -41,12 +41,13 @@ struct Owner {
 };
 
 // What the main window does on "Годзюон - хирагана" and "Годзюон - катакана".
+// What the main window's table buttons do.
 void openFrom(Owner& owner, QWidget& table)
 {
     owner.next->setFocus();
-    table.show();
-    table.raise();
-    table.activateWindow();
+    auto* window = qobject_cast<TableWindow*>(&table);
+    ASSERT_NE(window, nullptr);
+    window->present();
 }
 
 struct TableKind {
@@ -93,6 +94,23 @@ const Step steps[] = {
     {"main window's button after Закрыть", [](Owner& o, QWidget& t) { openFrom(o, t); }, true},
     {"Enter", [](Owner&, QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, false},
     {"main window's button after Enter", [](Owner& o, QWidget& t) { openFrom(o, t); }, true},
+    {"Enter with Shift, Ctrl or Alt",
+     [](Owner&, QWidget&) {
+         for (const Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, held);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, held | Qt::KeypadModifier);
+         }
+     },
+     true},
+    {"main window minimised", [](Owner& o, QWidget&) { o.window.showMinimized(); }, false},
+    {"main window restored", [](Owner& o, QWidget&) { o.window.showNormal(); }, true},
+    {"minimised itself, then the main window's button",
+     [](Owner& o, QWidget& t) {
+         t.showMinimized();
+         openFrom(o, t);
+         EXPECT_FALSE(t.isMinimized());
+     },
+     true},
     {"Space", [](Owner&, QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }, false},
     {"close box of a hidden window", [](Owner&, QWidget& t) { t.close(); }, false},
 };
