@@ -38,13 +38,11 @@ Choice storedChoice(std::int32_t value)
 
 // A table window is shown where it was left (or where the window system puts a
 // new window, the first time), raised and activated; it is never made twice.
-void showTableWindow(QWidget* table)
+void showTableWindow(TableWindow* table)
 {
     if (table == nullptr) // FormCreate failed before making it
         return;
-    table->show();
-    table->raise();
-    table->activateWindow();
+    table->present();
 }
 
 } // namespace
@@ -60,7 +58,10 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     // selected item of SymbolSet, the first control of the tab order.
     SymbolSet->bindItems();
     ShowFirst->bindItems();
-    siloma::applyDensity(*this, screen()->logicalDotsPerInch());
+    siloma::applyScreenDensity(*this);
+    // The glyph area stays square where rounding to logical pixels made its edges differ.
+    const int glyphSide = std::min(SymbolDisplay->width(), SymbolDisplay->height());
+    SymbolDisplay->resize(glyphSide, glyphSide);
     // The labels are sized to their text: Qt's text may need a few pixels more.
     for (QLabel* label : {Label1, Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
@@ -163,6 +164,11 @@ void TMainFormWnd::ShowKataBtnClick(QObject*)
 void TMainFormWnd::reject()
 {
     ExitBtn->click();
+}
+
+void TMainFormWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event); // not QDialog's, which centres the window
 }
 
 void TMainFormWnd::SetPronText(std::string_view text)

@@ -61,6 +61,11 @@ public slots:
     // rejected by them, the program ends through the application object.
     void reject() override;
 
+protected:
+    // Where the window appears is the window system's choice: QDialog's own
+    // centring, which would fix the position, is left out.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SetPronText(std::string_view text) override;
     void FillSymbolArea() override;
