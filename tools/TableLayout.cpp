@@ -1,44 +1,47 @@
 #include "TableLayout.h"
 
+#include "RusSyllables.h"
+
+#include <QString>
+
 #include <array>
+#include <stdexcept>
+#include <string_view>
 
 namespace siloma::tools {
 
 namespace {
 
 constexpr int RowPitch = 60;
-constexpr char32_t Empty = 0;
 
-// One row of a block: the hiragana of its five vowel columns (Empty for a gap)
-// and their readings. A katakana glyph is its hiragana plus 0x60.
+// One row of a block: which of its five vowel columns hold a syllable. The
+// syllables fill them in the drill's row order, block after block, so every
+// glyph and reading comes from the drill's table.
 struct BlockRow {
     int row;  // 1..10, top to bottom
-    std::array<char32_t, 5> glyphs;
-    std::array<const char32_t*, 5> readings;
+    std::array<bool, 5> filled;
 };
 
+constexpr std::array<bool, 5> AllFive{true, true, true, true, true};
+constexpr std::array<bool, 5> FirstMiddleLast{true, false, true, false, true};  // や ゆ よ, わ ん を
+
 const std::array<BlockRow, 10> BasicBlock{{
-    {1, {U'あ', U'い', U'う', U'え', U'お'}, {U"а", U"и", U"у", U"э", U"о"}},
-    {2, {U'か', U'き', U'く', U'け', U'こ'}, {U"ка", U"ки", U"ку", U"кэ", U"ко"}},
-    // The picture reads し as "си" alone; the drill's "щи/си" does not fit the cell.
-    {3, {U'さ', U'し', U'す', U'せ', U'そ'}, {U"са", U"си", U"су", U"сэ", U"со"}},
-    {4, {U'た', U'ち', U'つ', U'て', U'と'}, {U"та", U"ти", U"цу", U"тэ", U"то"}},
-    {5, {U'な', U'に', U'ぬ', U'ね', U'の'}, {U"на", U"ни", U"ну", U"нэ", U"но"}},
-    {6, {U'は', U'ひ', U'ふ', U'へ', U'ほ'}, {U"ха/ва", U"хи", U"фу", U"хэ/э", U"хо"}},
-    {7, {U'ま', U'み', U'む', U'め', U'も'}, {U"ма", U"ми", U"му", U"мэ", U"мо"}},
-    {8, {U'や', Empty, U'ゆ', Empty, U'よ'}, {U"я", nullptr, U"ю", nullptr, U"ё"}},
-    {9, {U'ら', U'り', U'る', U'れ', U'ろ'}, {U"ра", U"ри", U"ру", U"рэ", U"ро"}},
-    {10, {U'わ', Empty, U'ん', Empty, U'を'}, {U"ва", nullptr, U"н", nullptr, U"о"}},
+    {1, AllFive}, {2, AllFive}, {3, AllFive}, {4, AllFive}, {5, AllFive},
+    {6, AllFive}, {7, AllFive}, {8, FirstMiddleLast}, {9, AllFive}, {10, FirstMiddleLast},
 }};
+const std::array<BlockRow, 3> VoicedUpper{{{2, AllFive}, {3, AllFive}, {4, AllFive}}};
+const BlockRow VoicedLower{6, AllFive};
+const BlockRow HalfVoiced{6, AllFive};
 
-const std::array<BlockRow, 3> VoicedUpper{{
-    {2, {U'が', U'ぎ', U'ぐ', U'げ', U'ご'}, {U"га", U"ги", U"гу", U"гэ", U"го"}},
-    {3, {U'ざ', U'じ', U'ず', U'ぜ', U'ぞ'}, {U"дза", U"дзи", U"дзу", U"дзэ", U"дзо"}},
-    {4, {U'だ', U'ぢ', U'づ', U'で', U'ど'}, {U"да", U"ди/дзи", U"дзу", U"дэ", U"до"}},
-}};
-
-const BlockRow VoicedLower{6, {U'ば', U'び', U'ぶ', U'べ', U'ぼ'}, {U"ба", U"би", U"бу", U"бэ", U"бо"}};
-const BlockRow HalfVoiced{6, {U'ぱ', U'ぴ', U'ぷ', U'ぺ', U'ぽ'}, {U"па", U"пи", U"пу", U"пэ", U"по"}};
+// The reading under a syllable row's glyph: the drill's, except that the picture
+// reads し as "си" alone, since "щи/си" does not fit the cell.
+std::u32string pictureReading(int row)
+{
+    if (HiraganaOfRow[static_cast<std::size_t>(row)] == U'し')
+        return U"си";
+    const std::string_view text = SyllableText[static_cast<std::size_t>(row)];
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU32String();
+}
 
 // The measures in which the two pictures differ.
 struct PictureMeasures {
@@ -83,21 +86,25 @@ int readingShift(const PictureMeasures& m, const std::u32string& reading)
     return 0;
 }
 
+// Adds the cells of one block row, taking the drill's rows from nextRow on.
 void addRow(TableLayout& layout, const PictureMeasures& m, const BlockRow& row,
-            const std::array<int, 5>& columnX, int down)
+            const std::array<int, 5>& columnX, int down, int& nextRow)
 {
-    const int katakanaOffset = layout.syllabary == Syllabary::Katakana ? 0x60 : 0;
     for (size_t c = 0; c < 5; ++c) {
-        if (row.glyphs[c] == Empty)
+        if (!row.filled[c])
             continue;
+        if (nextRow >= RowCount)
+            throw std::logic_error("the table pictures have more cells than the drill has rows");
         TableCell cell;
-        cell.glyph = row.glyphs[c] + katakanaOffset;
-        cell.reading = row.readings[c];
+        cell.glyph = layout.syllabary == Syllabary::Katakana ? katakanaOfRow(nextRow)
+                                                             : HiraganaOfRow[static_cast<std::size_t>(nextRow)];
+        cell.reading = pictureReading(nextRow);
         cell.x = columnX[c];
         cell.glyphLine = m.glyphLine + RowPitch * (row.row - 1) + down;
         cell.readingX = cell.x + readingShift(m, cell.reading);
         cell.readingBaseline = m.readingBaseline + RowPitch * (row.row - 1) + down;
         layout.cells.push_back(cell);
+        ++nextRow;
     }
 }
 
@@ -113,12 +120,15 @@ TableLayout tableLayout(Syllabary syllabary)
     layout.glyphSize = {33, 0};
     layout.readingSize = {16, 15};
 
+    int nextRow = 0;
     for (const BlockRow& row : BasicBlock)
-        addRow(layout, m, row, m.basicX, 0);
+        addRow(layout, m, row, m.basicX, 0, nextRow);
     for (const BlockRow& row : VoicedUpper)
-        addRow(layout, m, row, m.voicedUpperX, m.voicedUpperDown);
-    addRow(layout, m, VoicedLower, m.voicedLowerX, m.row6ExtraDown);
-    addRow(layout, m, HalfVoiced, m.halfVoicedX, m.row6ExtraDown);
+        addRow(layout, m, row, m.voicedUpperX, m.voicedUpperDown, nextRow);
+    addRow(layout, m, VoicedLower, m.voicedLowerX, m.row6ExtraDown, nextRow);
+    addRow(layout, m, HalfVoiced, m.halfVoicedX, m.row6ExtraDown, nextRow);
+    if (nextRow != RowCount)
+        throw std::logic_error("the table pictures leave out some of the drill's rows");
 
     // Marks at the sizes that give their tabled ink boxes; bold words with
     // 9-pixel lowercase, condensed to the widths of their boxes.
