@@ -1,52 +1,45 @@
 #pragma once
-// What the two syllable table pictures say, as text: the syllables of each row
-// with their readings, and the legend's marks and words. tablegen draws the
-// pictures from it and the table windows tell screen readers what is drawn, so
-// the two cannot disagree. Plain data, no Qt.
+// What the two syllable table pictures say, as text: which cells of each block
+// hold a syllable, the reading printed under each, and the legend's marks and
+// words. The syllables are the drill's rows, filling the cells in row order, so
+// tablegen draws the pictures and the table windows describe them to screen
+// readers from one source: the drill's table. Plain data, no Qt.
+
+#include "RusSyllables.h"
 
 #include <array>
 #include <string_view>
 
 namespace siloma::table {
 
-inline constexpr char32_t NoSyllable = 0;
-
-// Every katakana sits this far above its hiragana in Unicode.
-inline constexpr char32_t KatakanaOffset = 0x60;
-
-// One row of a block of the table: the hiragana of its five vowel columns
-// (NoSyllable for an empty cell) and their readings as the picture prints them.
-struct Row {
+// One row of a block of the picture: which of its five vowel columns hold a syllable.
+struct BlockRow {
     int row; // 1..10, top to bottom of the picture
-    std::array<char32_t, 5> hiragana;
-    std::array<std::u32string_view, 5> readings;
+    std::array<bool, 5> filled;
 };
 
+inline constexpr std::array<bool, 5> AllFive{true, true, true, true, true};
+inline constexpr std::array<bool, 5> FirstMiddleLast{true, false, true, false, true}; // や ゆ よ, わ ん を
+
 // The basic syllables, in the left half of the picture.
-inline constexpr std::array<Row, 10> BasicBlock{{
-    {1, {U'あ', U'い', U'う', U'え', U'お'}, {U"а", U"и", U"у", U"э", U"о"}},
-    {2, {U'か', U'き', U'く', U'け', U'こ'}, {U"ка", U"ки", U"ку", U"кэ", U"ко"}},
-    // The picture reads し as "си" alone; the drill's "щи/си" does not fit the cell.
-    {3, {U'さ', U'し', U'す', U'せ', U'そ'}, {U"са", U"си", U"су", U"сэ", U"со"}},
-    {4, {U'た', U'ち', U'つ', U'て', U'と'}, {U"та", U"ти", U"цу", U"тэ", U"то"}},
-    {5, {U'な', U'に', U'ぬ', U'ね', U'の'}, {U"на", U"ни", U"ну", U"нэ", U"но"}},
-    {6, {U'は', U'ひ', U'ふ', U'へ', U'ほ'}, {U"ха/ва", U"хи", U"фу", U"хэ/э", U"хо"}},
-    {7, {U'ま', U'み', U'む', U'め', U'も'}, {U"ма", U"ми", U"му", U"мэ", U"мо"}},
-    {8, {U'や', NoSyllable, U'ゆ', NoSyllable, U'よ'}, {U"я", U"", U"ю", U"", U"ё"}},
-    {9, {U'ら', U'り', U'る', U'れ', U'ろ'}, {U"ра", U"ри", U"ру", U"рэ", U"ро"}},
-    {10, {U'わ', NoSyllable, U'ん', NoSyllable, U'を'}, {U"ва", U"", U"н", U"", U"о"}},
+inline constexpr std::array<BlockRow, 10> BasicBlock{{
+    {1, AllFive}, {2, AllFive}, {3, AllFive}, {4, AllFive}, {5, AllFive},
+    {6, AllFive}, {7, AllFive}, {8, FirstMiddleLast}, {9, AllFive}, {10, FirstMiddleLast},
 }};
-
 // The voiced syllables (with nigori), in the right half: rows 2..4 and row 6.
-inline constexpr std::array<Row, 3> VoicedUpper{{
-    {2, {U'が', U'ぎ', U'ぐ', U'げ', U'ご'}, {U"га", U"ги", U"гу", U"гэ", U"го"}},
-    {3, {U'ざ', U'じ', U'ず', U'ぜ', U'ぞ'}, {U"дза", U"дзи", U"дзу", U"дзэ", U"дзо"}},
-    {4, {U'だ', U'ぢ', U'づ', U'で', U'ど'}, {U"да", U"ди/дзи", U"дзу", U"дэ", U"до"}},
-}};
-inline constexpr Row VoicedLower{6, {U'ば', U'び', U'ぶ', U'べ', U'ぼ'}, {U"ба", U"би", U"бу", U"бэ", U"бо"}};
-
+inline constexpr std::array<BlockRow, 3> VoicedUpper{{{2, AllFive}, {3, AllFive}, {4, AllFive}}};
+inline constexpr BlockRow VoicedLower{6, AllFive};
 // The half-voiced syllables (with handakuten), beside the voiced row 6.
-inline constexpr Row HalfVoiced{6, {U'ぱ', U'ぴ', U'ぷ', U'ぺ', U'ぽ'}, {U"па", U"пи", U"пу", U"пэ", U"по"}};
+inline constexpr BlockRow HalfVoiced{6, AllFive};
+
+// The reading printed under a drill row's glyph (UTF-8): the drill's, except that
+// the picture reads し as "си" alone, since "щи/си" does not fit the cell.
+inline std::string_view pictureReading(int row)
+{
+    if (HiraganaOfRow[static_cast<std::size_t>(row)] == U'し')
+        return "си";
+    return SyllableText[static_cast<std::size_t>(row)];
+}
 
 // The legend, top to bottom: a mark as each table shows it and the word that names it.
 struct LegendEntry {

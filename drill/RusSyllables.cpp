@@ -25,6 +25,24 @@ const std::array<std::string_view, RowCount> SyllableText = {
     "па", "пи", "пу", "пэ", "по",
 };
 
+const std::array<char32_t, RowCount> HiraganaOfRow = {
+    U'あ', U'い', U'う', U'え', U'お',
+    U'か', U'き', U'く', U'け', U'こ',
+    U'さ', U'し', U'す', U'せ', U'そ',
+    U'た', U'ち', U'つ', U'て', U'と',
+    U'な', U'に', U'ぬ', U'ね', U'の',
+    U'は', U'ひ', U'ふ', U'へ', U'ほ',
+    U'ま', U'み', U'む', U'め', U'も',
+    U'や', U'ゆ', U'よ',
+    U'ら', U'り', U'る', U'れ', U'ろ',
+    U'わ', U'ん', U'を',
+    U'が', U'ぎ', U'ぐ', U'げ', U'ご',
+    U'ざ', U'じ', U'ず', U'ぜ', U'ぞ',
+    U'だ', U'ぢ', U'づ', U'で', U'ど',
+    U'ば', U'び', U'ぶ', U'べ', U'ぼ',
+    U'ぱ', U'ぴ', U'ぷ', U'ぺ', U'ぽ',
+};
+
 int factorOf(SymbolSetKind set)
 {
     return set == SymbolSetKind::Both ? 2 : 1;
@@ -51,26 +69,47 @@ std::uint64_t splitmix64(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-class ClockSeededRandom final : public RandomSource {
+// std::mt19937_64, re-seeded from a base value mixed with a count of reseeds;
+// the mixing spreads both over all 64 bits of the seed.
+class MixedSeedRandom : public RandomSource {
 public:
-    void reseed() override
-    {
-        // The counter tells apart reseeds that fall in the same clock tick; the
-        // mixing spreads both over all 64 bits of the seed.
-        static std::atomic<std::uint64_t> reseeds{0};
-        const auto ticks = static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
-        const std::uint64_t count = reseeds.fetch_add(1, std::memory_order_relaxed);
-        engine_.seed(splitmix64(splitmix64(ticks) ^ count));
-    }
-
     int below(int n) override
     {
         return std::uniform_int_distribution<int>(0, n - 1)(engine_);
     }
 
+protected:
+    void seedFrom(std::uint64_t base, std::uint64_t count)
+    {
+        engine_.seed(splitmix64(splitmix64(base) ^ count));
+    }
+
 private:
     std::mt19937_64 engine_;
+};
+
+class ClockSeededRandom final : public MixedSeedRandom {
+public:
+    void reseed() override
+    {
+        // The counter, shared by all sources, tells apart reseeds that fall in
+        // the same clock tick.
+        static std::atomic<std::uint64_t> reseeds{0};
+        const auto ticks = static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        seedFrom(ticks, reseeds.fetch_add(1, std::memory_order_relaxed));
+    }
+};
+
+class FixedSeedRandom final : public MixedSeedRandom {
+public:
+    explicit FixedSeedRandom(std::uint64_t seed) : seed_(seed) {}
+
+    void reseed() override { seedFrom(seed_, reseeds_++); }
+
+private:
+    std::uint64_t seed_;
+    std::uint64_t reseeds_ = 0;
 };
 
 } // namespace
@@ -78,6 +117,13 @@ private:
 std::unique_ptr<RandomSource> makeClockSeededRandom()
 {
     auto random = std::make_unique<ClockSeededRandom>();
+    random->reseed();
+    return random;
+}
+
+std::unique_ptr<RandomSource> makeFixedSeedRandom(std::uint64_t seed)
+{
+    auto random = std::make_unique<FixedSeedRandom>(seed);
     random->reseed();
     return random;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The drill's data: the 71 syllables with their readings, the three symbol sets
-// with their item index spaces, and the shuffled orders that hand out items in
-// passes. Plain C++: nothing here knows about windows or widgets.
+// The drill's data: the 71 syllables with their readings and glyphs, the three
+// symbol sets with their item index spaces, and the shuffled orders that hand out
+// items in passes. Plain C++: nothing here knows about windows or widgets.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,16 @@ inline constexpr int RowCount = 71;
 // Reading of row r, in UTF-8. Two rows may share a reading ("о", "дзу"), so the
 // drill keys everything by row or item index, never by the text.
 extern const std::array<std::string_view, RowCount> SyllableText;
+
+// Hiragana of row r as a Unicode code point; the glyph pictures are drawn from
+// these. Every katakana sits KatakanaOffset above its hiragana.
+extern const std::array<char32_t, RowCount> HiraganaOfRow;
+inline constexpr char32_t KatakanaOffset = 0x60;
+
+inline char32_t katakanaOfRow(int row)
+{
+    return HiraganaOfRow[static_cast<std::size_t>(row)] + KatakanaOffset;
+}
 
 // The symbol set being drilled; values are the radio items' positions.
 enum class SymbolSetKind : std::uint8_t { Hiragana = 0, Katakana = 1, Both = 2 };
@@ -42,6 +52,10 @@ public:
 // The program's source: a std::mt19937_64 re-seeded from a high-resolution clock
 // reading mixed with a counter, so two reshuffles in one clock tick still differ.
 std::unique_ptr<RandomSource> makeClockSeededRandom();
+
+// The same generator and drawing, seeded from seed mixed with a count of this
+// source's reseeds: every run gives the same sequence, for checks that must repeat.
+std::unique_ptr<RandomSource> makeFixedSeedRandom(std::uint64_t seed);
 
 // One integer, fixed when made.
 class IntNum {

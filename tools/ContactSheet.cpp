@@ -1,7 +1,7 @@
 #include "ContactSheet.h"
 
 #include "GlyphArt.h"
-#include "KanaRows.h"
+#include "RusSyllables.h"
 
 #include <array>
 
@@ -76,10 +76,10 @@ void drawCell(QImage& image, int x, int y, const QImage& sheet, int index)
 
 QImage contactSheet(const QImage& hiragana, const QImage& katakana)
 {
-    const int lines = (KanaRowCount + EntriesPerLine - 1) / EntriesPerLine;
+    const int lines = (RowCount + EntriesPerLine - 1) / EntriesPerLine;
     QImage image(Gap + EntriesPerLine * EntryWidth, Gap + lines * EntryHeight, QImage::Format_RGB32);
     image.fill(qRgb(255, 255, 255));
-    for (int row = 0; row < KanaRowCount; ++row) {
+    for (int row = 0; row < RowCount; ++row) {
         const int x = Gap + EntryWidth * (row % EntriesPerLine);
         const int y = Gap + EntryHeight * (row / EntriesPerLine);
         drawNumber(image, x, y + 4, row);

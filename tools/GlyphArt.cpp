@@ -1,6 +1,6 @@
 #include "GlyphArt.h"
 
-#include "KanaRows.h"
+#include "RusSyllables.h"
 
 #include <stdexcept>
 
@@ -32,7 +32,7 @@ QImage centredGlyph(const GlyphRenderer& renderer, char32_t character, int size)
 QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary)
 {
     QImage sheet = blankMono(SheetWidth, SheetHeight);
-    for (int row = 0; row < KanaRowCount; ++row) {
+    for (int row = 0; row < RowCount; ++row) {
         const char32_t character = syllabary == Syllabary::Hiragana
                                        ? HiraganaOfRow[static_cast<std::size_t>(row)]
                                        : katakanaOfRow(row);

@@ -1,8 +1,13 @@
 #include "TableLayout.h"
 
+#include "RusSyllables.h"
 #include "TableText.h"
 
+#include <QString>
+
 #include <array>
+#include <stdexcept>
+#include <string_view>
 
 namespace siloma::tools {
 
@@ -52,21 +57,26 @@ int readingShift(const PictureMeasures& m, const std::u32string& reading)
     return 0;
 }
 
-void addRow(TableLayout& layout, const PictureMeasures& m, const table::Row& row,
-            const std::array<int, 5>& columnX, int down)
+// Adds the cells of one block row, taking the drill's rows from nextRow on.
+void addRow(TableLayout& layout, const PictureMeasures& m, const table::BlockRow& row,
+            const std::array<int, 5>& columnX, int down, int& nextRow)
 {
-    const char32_t katakanaOffset = layout.syllabary == Syllabary::Katakana ? table::KatakanaOffset : 0;
     for (size_t c = 0; c < 5; ++c) {
-        if (row.hiragana[c] == table::NoSyllable)
+        if (!row.filled[c])
             continue;
+        if (nextRow >= RowCount)
+            throw std::logic_error("the table pictures have more cells than the drill has rows");
         TableCell cell;
-        cell.glyph = row.hiragana[c] + katakanaOffset;
-        cell.reading = row.readings[c];
+        cell.glyph = layout.syllabary == Syllabary::Katakana ? katakanaOfRow(nextRow)
+                                                             : HiraganaOfRow[static_cast<std::size_t>(nextRow)];
+        const std::string_view reading = table::pictureReading(nextRow);
+        cell.reading = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size())).toStdU32String();
         cell.x = columnX[c];
         cell.glyphLine = m.glyphLine + RowPitch * (row.row - 1) + down;
         cell.readingX = cell.x + readingShift(m, cell.reading);
         cell.readingBaseline = m.readingBaseline + RowPitch * (row.row - 1) + down;
         layout.cells.push_back(cell);
+        ++nextRow;
     }
 }
 
@@ -82,12 +92,15 @@ TableLayout tableLayout(Syllabary syllabary)
     layout.glyphSize = {33, 0};
     layout.readingSize = {16, 15};
 
-    for (const table::Row& row : table::BasicBlock)
-        addRow(layout, m, row, m.basicX, 0);
-    for (const table::Row& row : table::VoicedUpper)
-        addRow(layout, m, row, m.voicedUpperX, m.voicedUpperDown);
-    addRow(layout, m, table::VoicedLower, m.voicedLowerX, m.row6ExtraDown);
-    addRow(layout, m, table::HalfVoiced, m.halfVoicedX, m.row6ExtraDown);
+    int nextRow = 0;
+    for (const table::BlockRow& row : table::BasicBlock)
+        addRow(layout, m, row, m.basicX, 0, nextRow);
+    for (const table::BlockRow& row : table::VoicedUpper)
+        addRow(layout, m, row, m.voicedUpperX, m.voicedUpperDown, nextRow);
+    addRow(layout, m, table::VoicedLower, m.voicedLowerX, m.row6ExtraDown, nextRow);
+    addRow(layout, m, table::HalfVoiced, m.halfVoicedX, m.row6ExtraDown, nextRow);
+    if (nextRow != RowCount)
+        throw std::logic_error("the table pictures leave out some of the drill's rows");
 
     // Marks at the sizes that give their tabled ink boxes; bold words with
     // 9-pixel lowercase, condensed to the widths of their boxes.

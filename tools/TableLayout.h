@@ -1,7 +1,8 @@
 #pragma once
 // What the two syllable table pictures show and where: every cell's glyph and
 // reading with their positions, and the legend's marks and words with the ink
-// boxes they fill. Plain data; tablegen turns it into pixels.
+// boxes they fill. The glyphs and readings are the drill's own; tablegen turns
+// the layout into pixels.
 
 #include <string>
 #include <vector>
@@ -46,10 +47,13 @@ struct TableLayout {
     Syllabary syllabary = Syllabary::Hiragana;
     PixelSize glyphSize;
     PixelSize readingSize;
-    std::vector<TableCell> cells;      // the 71 syllables
+    std::vector<TableCell> cells;      // the 71 syllables, cell r showing the drill's row r
     std::vector<LegendItem> legend;    // top to bottom
 };
 
+// Cell r holds row r's glyph in the syllabary and its reading, except that し and
+// シ read "си"; throws std::logic_error if the blocks' cells and the drill's rows
+// do not pair off.
 TableLayout tableLayout(Syllabary syllabary);
 
 // "hiragana-table.png" or "katakana-table.png".

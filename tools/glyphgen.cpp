@@ -6,7 +6,8 @@
 //   glyphgen --contact-sheet FILE [--from DIR]
 //                                      both sets enlarged with row numbers (from the
 //                                      sheets in DIR, or freshly drawn)
-//   glyphgen --glyph HEX FILE          one character centred in a 60 x 60 picture
+//   glyphgen --glyph HEX[,HEX...] FILE characters centred in 60 x 60 squares, side by
+//                                      side in the order given
 //   glyphgen --measure SHEET.png       ink box, centre and stroke of each glyph of a sheet
 //
 // Exit status: 0 done, 1 failed, 2 bad command line, 3 the typeface is not installed.
@@ -14,7 +15,7 @@
 #include "ContactSheet.h"
 #include "GlyphArt.h"
 #include "GlyphMeasure.h"
-#include "KanaRows.h"
+#include "RusSyllables.h"
 
 #include <QDir>
 #include <QImage>
@@ -45,7 +46,7 @@ void usage()
 {
     std::cerr << "usage: glyphgen --out DIR\n"
                  "       glyphgen --contact-sheet FILE [--from DIR]\n"
-                 "       glyphgen --glyph HEX FILE\n"
+                 "       glyphgen --glyph HEX[,HEX...] FILE\n"
                  "       glyphgen --measure SHEET.png\n";
 }
 
@@ -104,14 +105,22 @@ void writeContactSheet(const QString& file, const QString& from)
     save(contactSheet(glyphSheet(glyphs, Syllabary::Hiragana), glyphSheet(glyphs, Syllabary::Katakana)), file);
 }
 
-void writeGlyph(const QString& hexCode, const QString& file)
+void writeGlyphs(const QString& hexCodes, const QString& file)
 {
-    bool ok = false;
-    const uint code = hexCode.toUInt(&ok, 16);
-    if (!ok || code == 0 || code > 0x10FFFF)
-        throw std::invalid_argument("not a code point: " + hexCode.toStdString());
+    std::vector<char32_t> characters;
+    for (const QString& hex : hexCodes.split(QLatin1Char(','))) {
+        bool ok = false;
+        const uint code = hex.toUInt(&ok, 16);
+        if (!ok || code == 0 || code > 0x10FFFF)
+            throw std::invalid_argument("not a code point: " + hex.toStdString());
+        characters.push_back(static_cast<char32_t>(code));
+    }
     auto font = openGlyphFont();
-    save(centredGlyph(GlyphRenderer(*font, GlyphPixelSize), static_cast<char32_t>(code), CellSize), file);
+    const GlyphRenderer renderer(*font, GlyphPixelSize);
+    QImage strip = blankMono(CellSize * static_cast<int>(characters.size()), CellSize);
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        drawInk(strip, QPoint(CellSize * static_cast<int>(i), 0), centredGlyph(renderer, characters[i], CellSize));
+    save(strip, file);
 }
 
 void printRange(const char* name, const std::vector<double>& values)
@@ -125,7 +134,7 @@ void measureSheet(const QString& file)
     const QImage sheet = load(file);
     std::vector<double> widths, heights, centresX, centresY, strokes, lefts, rights, tops, bottoms;
     std::printf("row  box (x,y w x h)     centre       ink  stroke  marks\n");
-    for (int row = 0; row < KanaRowCount; ++row) {
+    for (int row = 0; row < siloma::RowCount; ++row) {
         const QImage cell = sheet.copy(CellSize * (row % SheetColumns), CellSize * (row / SheetColumns),
                                        CellSize, CellSize);
         const GlyphFigures f = measureGlyph(cell);
@@ -149,7 +158,7 @@ void measureSheet(const QString& file)
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    std::printf("ranges over the %d glyphs:\n", KanaRowCount);
+    std::printf("ranges over the %d glyphs:\n", siloma::RowCount);
     printRange("width", widths);
     printRange("height", heights);
     printRange("centre x", centresX);
@@ -174,7 +183,7 @@ int run(const std::vector<QString>& args)
     else if (is(4, "--contact-sheet") && args[2] == QLatin1String("--from"))
         writeContactSheet(args[1], args[3]);
     else if (is(3, "--glyph"))
-        writeGlyph(args[1], args[2]);
+        writeGlyphs(args[1], args[2]);
     else if (is(2, "--measure"))
         measureSheet(args[1]);
     else {

@@ -16,13 +16,19 @@ QString text(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
-// "か ка, き ки, く ку, け кэ, こ ко": the empty cells are left out.
-QString rowLine(const siloma::table::Row& row, char32_t kanaOffset)
+// "か ка, き ки, く ку, け кэ, こ ко": the row's syllables, taken from the drill's
+// rows from nextRow on, in the order they fill the picture's cells.
+QString rowLine(const siloma::table::BlockRow& row, bool katakana, int& nextRow)
 {
     QStringList syllables;
-    for (std::size_t c = 0; c < row.hiragana.size(); ++c)
-        if (row.hiragana[c] != siloma::table::NoSyllable)
-            syllables << text(row.hiragana[c] + kanaOffset) + u' ' + text(row.readings[c]);
+    for (const bool filled : row.filled) {
+        if (!filled)
+            continue;
+        const char32_t glyph = katakana ? siloma::katakanaOfRow(nextRow)
+                                        : siloma::HiraganaOfRow[static_cast<std::size_t>(nextRow)];
+        const std::string_view reading = siloma::table::pictureReading(nextRow++);
+        syllables << text(glyph) + u' ' + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+    }
     return syllables.join(QStringLiteral(", "));
 }
 
@@ -32,18 +38,18 @@ QString tableDescription(TableKana kana)
 {
     namespace table = siloma::table;
     const bool katakana = kana == TableKana::Katakana;
-    const char32_t offset = katakana ? table::KatakanaOffset : 0;
+    int nextRow = 0;
 
     QStringList lines;
     lines << (katakana ? QStringLiteral("Годзюон: 71 знак катаканы с русским чтением")
                        : QStringLiteral("Годзюон: 71 знак хираганы с русским чтением"));
-    for (const table::Row& row : table::BasicBlock)
-        lines << rowLine(row, offset);
+    for (const table::BlockRow& row : table::BasicBlock)
+        lines << rowLine(row, katakana, nextRow);
     lines << QStringLiteral("С нигори:");
-    for (const table::Row& row : table::VoicedUpper)
-        lines << rowLine(row, offset);
-    lines << rowLine(table::VoicedLower, offset);
-    lines << QStringLiteral("С ханнигори:") << rowLine(table::HalfVoiced, offset);
+    for (const table::BlockRow& row : table::VoicedUpper)
+        lines << rowLine(row, katakana, nextRow);
+    lines << rowLine(table::VoicedLower, katakana, nextRow);
+    lines << QStringLiteral("С ханнигори:") << rowLine(table::HalfVoiced, katakana, nextRow);
 
     QStringList legend;
     for (const table::LegendEntry& entry : table::Legend)

@@ -2,81 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-#include <vector>
+#include <array>
+#include <string_view>
 
 using namespace siloma;
 
 namespace {
 
-// Decodes UTF-8 into code points; readings are two-byte Cyrillic plus '/'.
-std::u32string codePoints(std::string_view text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            i += 1;
-        } else {
-            EXPECT_EQ(lead & 0xE0u, 0xC0u) << "unexpected UTF-8 lead byte in " << text;
-            EXPECT_LT(i + 1, text.size());
-            if (i + 1 >= text.size())
-                break;
-            const auto trail = static_cast<unsigned char>(text[i + 1]);
-            out.push_back(static_cast<char32_t>(((lead & 0x1Fu) << 6) | (trail & 0x3Fu)));
-            i += 2;
-        }
-    }
-    return out;
-}
+// What the learner must see for each row, in row order: the reading and the
+// hiragana; the katakana is the hiragana + 0x60.
+struct Row {
+    std::string_view reading;
+    char32_t hiragana;
+};
 
-bool isRussianLetter(char32_t c)
-{
-    return (c >= U'а' && c <= U'я') || c == U'ё';
-}
+const std::array<Row, 71> Rows = {{
+        /*  0 */ {"а", U'あ'}, {"и", U'い'}, {"у", U'う'}, {"э", U'え'}, {"о", U'お'},
+        /*  5 */ {"ка", U'か'}, {"ки", U'き'}, {"ку", U'く'}, {"кэ", U'け'}, {"ко", U'こ'},
+        /* 10 */ {"са", U'さ'}, {"щи/си", U'し'}, {"су", U'す'}, {"сэ", U'せ'}, {"со", U'そ'},
+        /* 15 */ {"та", U'た'}, {"ти", U'ち'}, {"цу", U'つ'}, {"тэ", U'て'}, {"то", U'と'},
+        /* 20 */ {"на", U'な'}, {"ни", U'に'}, {"ну", U'ぬ'}, {"нэ", U'ね'}, {"но", U'の'},
+        /* 25 */ {"ха/ва", U'は'}, {"хи", U'ひ'}, {"фу", U'ふ'}, {"хэ/э", U'へ'}, {"хо", U'ほ'},
+        /* 30 */ {"ма", U'ま'}, {"ми", U'み'}, {"му", U'む'}, {"мэ", U'め'}, {"мо", U'も'},
+        /* 35 */ {"я", U'や'}, {"ю", U'ゆ'}, {"ё", U'よ'},
+        /* 38 */ {"ра", U'ら'}, {"ри", U'り'}, {"ру", U'る'}, {"рэ", U'れ'}, {"ро", U'ろ'},
+        /* 43 */ {"ва", U'わ'}, {"н", U'ん'}, {"о", U'を'},
+        /* 46 */ {"га", U'が'}, {"ги", U'ぎ'}, {"гу", U'ぐ'}, {"гэ", U'げ'}, {"го", U'ご'},
+        /* 51 */ {"дза", U'ざ'}, {"дзи", U'じ'}, {"дзу", U'ず'}, {"дзэ", U'ぜ'}, {"дзо", U'ぞ'},
+        /* 56 */ {"да", U'だ'}, {"ди/дзи", U'ぢ'}, {"дзу", U'づ'}, {"дэ", U'で'}, {"до", U'ど'},
+        /* 61 */ {"ба", U'ば'}, {"би", U'び'}, {"бу", U'ぶ'}, {"бэ", U'べ'}, {"бо", U'ぼ'},
+        /* 66 */ {"па", U'ぱ'}, {"пи", U'ぴ'}, {"пу", U'ぷ'}, {"пэ", U'ぺ'}, {"по", U'ぽ'},
+}};
 
 } // namespace
 
-TEST(ReadingTable, ExactRows)
+TEST(ReadingTable, EveryRowHasItsExactReadingAndGlyphs)
 {
-    struct Row {
-        int row;
-        std::string_view reading;
-    };
-    const Row rows[] = {
-        {0, "а"},   {4, "о"},     {11, "щи/си"}, {17, "цу"}, {25, "ха/ва"}, {28, "хэ/э"},
-        {37, "ё"},  {44, "н"},    {45, "о"},     {52, "дзи"}, {53, "дзу"},  {57, "ди/дзи"},
-        {58, "дзу"}, {70, "по"},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(SyllableText[static_cast<std::size_t>(r.row)], r.reading) << "row " << r.row;
-}
-
-TEST(ReadingTable, EveryReadingIsOneToSixRussianLettersOrTwoReadingsWithASlash)
-{
-    std::vector<int> slashed;
     for (int row = 0; row < RowCount; ++row) {
-        const std::u32string text = codePoints(SyllableText[static_cast<std::size_t>(row)]);
-        EXPECT_GE(text.size(), 1u) << "row " << row;
-        EXPECT_LE(text.size(), 6u) << "row " << row;
-        for (char32_t c : text)
-            EXPECT_TRUE(isRussianLetter(c) || c == U'/') << "row " << row;
-        if (text.find(U'/') != std::u32string::npos)
-            slashed.push_back(row);
+        const Row& want = Rows[static_cast<std::size_t>(row)];
+        EXPECT_EQ(SyllableText[static_cast<std::size_t>(row)], want.reading) << "row " << row;
+        EXPECT_EQ(HiraganaOfRow[static_cast<std::size_t>(row)], want.hiragana) << "row " << row;
+        EXPECT_EQ(katakanaOfRow(row), want.hiragana + 0x60) << "row " << row;
     }
-    EXPECT_EQ(slashed, (std::vector<int>{11, 25, 28, 57}));
-}
-
-TEST(ReadingTable, OnlyTwoPairsOfRowsShareAReading)
-{
-    std::vector<std::pair<int, int>> shared;
-    for (int a = 0; a < RowCount; ++a)
-        for (int b = a + 1; b < RowCount; ++b)
-            if (SyllableText[static_cast<std::size_t>(a)] == SyllableText[static_cast<std::size_t>(b)])
-                shared.emplace_back(a, b);
-    EXPECT_EQ(shared, (std::vector<std::pair<int, int>>{{4, 45}, {53, 58}}));
 }
 
 TEST(SymbolSets, FactorAndPassLength)
@@ -89,17 +56,12 @@ TEST(SymbolSets, FactorAndPassLength)
     EXPECT_EQ(passLength(SymbolSetKind::Both), 142);
 }
 
-TEST(SymbolSets, KatakanaItemsOfBothReadAsTheirRow)
+TEST(SymbolSets, EveryItemReadsAsItsRow)
 {
-    EXPECT_EQ(readingOf(71), "а");
-    EXPECT_EQ(readingOf(75), "о");
-    EXPECT_EQ(readingOf(116), "о");
-    EXPECT_EQ(readingOf(124), "дзу");
-    EXPECT_EQ(readingOf(128), "ди/дзи");
-    EXPECT_EQ(readingOf(141), "по");
-    EXPECT_EQ(readingOf(70), "по");
+    // Items 0..70 are the rows themselves; in Both, 71 + r is the katakana of row r.
     for (int item = 0; item < 2 * RowCount; ++item)
-        EXPECT_EQ(readingOf(static_cast<std::uint8_t>(item)), SyllableText[static_cast<std::size_t>(item % 71)]);
+        EXPECT_EQ(readingOf(static_cast<std::uint8_t>(item)), Rows[static_cast<std::size_t>(item % 71)].reading)
+            << "item " << item;
 }
 
 TEST(SymbolSets, EveryEightBitItemReadsAnEntryOfTheTable)

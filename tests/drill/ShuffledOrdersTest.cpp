@@ -211,9 +211,11 @@ TEST(ClockSeededRandom, TwoSourcesMadeTogetherDiffer)
     EXPECT_NE(valuesOf(first.BothOrder()), valuesOf(second.BothOrder()));
 }
 
-TEST(ClockSeededRandom, DrawsStayBelowTheBound)
+// The program's drawing, from a fixed seed so that the run repeats: every value
+// below the bound comes up, and nothing else.
+TEST(FixedSeedRandom, DrawsStayBelowTheBoundAndReachEveryValue)
 {
-    auto random = makeClockSeededRandom();
+    auto random = makeFixedSeedRandom(20240601);
     for (int n : {1, 2, 71, 142}) {
         std::set<int> seen;
         for (int i = 0; i < 2000; ++i) {
@@ -224,4 +226,17 @@ TEST(ClockSeededRandom, DrawsStayBelowTheBound)
         }
         EXPECT_EQ(static_cast<int>(seen.size()), n) << "every value in [0, " << n << ") comes up";
     }
+}
+
+TEST(FixedSeedRandom, OneFixedSeedGivesTheSameOrdersEveryRun)
+{
+    auto a = makeFixedSeedRandom(7);
+    auto b = makeFixedSeedRandom(7);
+    ShuffledOrders first(*a), second(*b);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(valuesOf(first.BothOrder()), valuesOf(second.BothOrder()));
+        first.Reshuffle();
+        second.Reshuffle();
+    }
+    EXPECT_EQ(valuesOf(first.SingleOrder()), valuesOf(second.SingleOrder()));
 }

@@ -1,4 +1,5 @@
-# Shared by the end-to-end scripts; sourced with $siloma and $probe set (the
+# Shared by the scripts that drive the real program in X (tests/e2e, and the
+# two-programs test of tests/reliability); sourced with $siloma and $probe set (the
 # program and x11probe). Skips the test (exit 77) where a tool is missing, then
 # starts Xvfb on a free display in a temporary directory $work; the EXIT trap
 # stops every process started here and removes $work. A script that needs more
@@ -13,7 +14,9 @@ work=$(mktemp -d)
 started=()
 cleanup() {
   local pid
+  # A stopped process (a test may stop one) takes its TERM only once continued.
   for pid in "${started[@]}"; do
+    kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
   done
   for pid in "${started[@]}"; do

@@ -3,11 +3,10 @@
 
 #include "GlyphSheets.h"
 #include "ImageList.h"
+#include "RusSyllables.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -206,57 +205,67 @@ TEST(GlyphAssetsTest, RowsSharingAReadingHaveGlyphsOfTheirOwn)
     }
 }
 
-// --- Agreement with the generator, when it is built and its typeface installed.
+// --- Agreement with the generator. glyphgen and its typeface are on every machine
+// that runs the tests (scripts/install-deps.sh installs IPAGothic), so a missing
+// typeface fails these tests rather than letting the pictures go unchecked.
 
 constexpr int GeneratorNoFont = 3;
 
 class GlyphGeneratorTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        generator_ = QString::fromUtf8(SILOMA_GLYPHGEN);
-        if (generator_.isEmpty() || !QFileInfo(generator_).isExecutable())
-            GTEST_SKIP() << "glyphgen is not built (it needs FreeType and fontconfig)";
-        ASSERT_TRUE(output_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(output_.isValid()); }
 
-    // Runs glyphgen; skips the test when its typeface is not installed.
+    // Runs glyphgen; a failure, the missing typeface among them, fails the test.
     void generate(const QStringList& arguments)
     {
         QProcess process;
-        process.start(generator_, arguments);
-        ASSERT_TRUE(process.waitForFinished(60000)) << "glyphgen did not finish";
-        if (process.exitCode() == GeneratorNoFont)
-            GTEST_SKIP() << "IPAGothic is not installed (package fonts-ipafont-gothic)";
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        process.start(QStringLiteral(SILOMA_GLYPHGEN), arguments);
+        ASSERT_TRUE(process.waitForFinished(120000)) << "glyphgen did not finish";
+        const std::string errors = process.readAllStandardError().toStdString();
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << errors;
+        ASSERT_NE(process.exitCode(), GeneratorNoFont)
+            << errors << "IPAGothic is not installed: run scripts/install-deps.sh (package fonts-ipafont-gothic)";
+        ASSERT_EQ(process.exitCode(), 0) << errors;
     }
 
     static QImage rgb(const QString& file) { return QImage(file).convertToFormat(QImage::Format_RGB32); }
 
-    QString generator_;
     QTemporaryDir output_;
 };
 
-TEST_F(GlyphGeneratorTest, FreshRenderingsMatchTheFirstAndLastGlyph)
+// Each image of the program's two glyph lists against a fresh rendering of the
+// character that the drill's table names for its row: a swapped pair, a wrong
+// character or a changed glyph shows up with its row.
+TEST_F(GlyphGeneratorTest, EveryImageIsAFreshRenderingOfItsRowsCharacter)
 {
-    const QString a = output_.filePath("a.png");
-    const QString po = output_.filePath("po.png");
-    generate({"--glyph", "3042", a}); // あ
-    if (IsSkipped())
-        return;
-    generate({"--glyph", "30DD", po}); // ポ
-    const ImageList hiragana = hiraganaGlyphs();
-    const ImageList katakana = katakanaGlyphs();
-    EXPECT_EQ(rgb(a), hiragana.mask(0).convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(rgb(po), katakana.mask(70).convertToFormat(QImage::Format_RGB32));
+    struct Set {
+        const char* name;
+        ImageList list;
+        std::function<char32_t(int)> characterOf;
+    };
+    const Set sets[] = {
+        {"hiragana", hiraganaGlyphs(), [](int row) { return HiraganaOfRow[static_cast<std::size_t>(row)]; }},
+        {"katakana", katakanaGlyphs(), katakanaOfRow},
+    };
+    for (const Set& set : sets) {
+        ASSERT_EQ(set.list.count(), RowCount) << set.name;
+        QStringList codes;
+        for (int row = 0; row < RowCount; ++row)
+            codes << QString::number(static_cast<uint>(set.characterOf(row)), 16);
+        const QString file = output_.filePath(QString(set.name) + ".png");
+        ASSERT_NO_FATAL_FAILURE(generate({"--glyph", codes.join(','), file}));
+        const QImage fresh = rgb(file);
+        ASSERT_EQ(fresh.size(), QSize(Size * RowCount, Size)) << set.name;
+        for (int row = 0; row < RowCount; ++row)
+            EXPECT_TRUE(set.list.mask(row).convertToFormat(QImage::Format_RGB32) == fresh.copy(Size * row, 0, Size, Size))
+                << set.name << " image " << row << " is not U+" << codes[row].toUpper().toStdString()
+                << ", the glyph of row " << row;
+    }
 }
 
 TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
 {
-    generate({"--out", output_.path()});
-    if (IsSkipped())
-        return;
+    ASSERT_NO_FATAL_FAILURE(generate({"--out", output_.path()}));
     for (const char* name : {"hiragana.png", "katakana.png", "siloma-icon.png"}) {
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;

@@ -1,7 +1,10 @@
 // The two syllable table pictures: size, greys, margins, every cell in its
 // place, the empty places white, the legend in its ink boxes, the copies in the
-// resources, and (when the generator and its fonts are there) that the
+// resources, the generator's cells against the drill's rows, and that the
 // generator draws the committed files again pixel for pixel.
+
+#include "RusSyllables.h"
+#include "TableLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,8 @@ struct Cell {
     int readingShift;
 };
 
+// The 71 places in the order of the drill's rows: the basic block row by row,
+// then the voiced block, then the half-voiced block.
 std::vector<Cell> cellsOf(const PictureLayout& p)
 {
     std::vector<Cell> cells;
@@ -82,10 +87,10 @@ std::vector<Cell> cellsOf(const PictureLayout& p)
     for (int row = 2; row <= 4; ++row)
         for (int c = 0; c < 5; ++c)
             cells.push_back({p.voicedUpperX[c], row, p.voicedUpperDown, row == 4 && c == 1 ? p.diDziShift : 0});
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < 5; ++c)
         cells.push_back({p.voicedLowerX[c], 6, p.row6ExtraDown, 0});
+    for (int c = 0; c < 5; ++c)
         cells.push_back({p.halfVoicedX[c], 6, p.row6ExtraDown, 0});
-    }
     return cells;
 }
 
@@ -264,7 +269,37 @@ TEST(TablePictures, AreInTheResourcesUnchanged)
     }
 }
 
-#ifdef SILOMA_TABLEGEN
+// What tablegen draws in each cell: cell r is the drill's row r, at row r's
+// place, with the row's glyph in the picture's syllabary and its reading, except
+// that し and シ read "си" (the drill's "щи/си" does not fit the cell).
+TEST(TablePictures, ShowTheDrillsRowsInTheirPlaces)
+{
+    using siloma::tools::Syllabary;
+    for (const Syllabary syllabary : {Syllabary::Hiragana, Syllabary::Katakana}) {
+        const bool hiragana = syllabary == Syllabary::Hiragana;
+        const PictureLayout& p = hiragana ? Hiragana : Katakana;
+        SCOPED_TRACE(p.name);
+        const siloma::tools::TableLayout layout = siloma::tools::tableLayout(syllabary);
+        const std::vector<Cell> places = cellsOf(p);
+        ASSERT_EQ(layout.cells.size(), places.size());
+        ASSERT_EQ(layout.cells.size(), static_cast<std::size_t>(siloma::RowCount));
+        for (std::size_t row = 0; row < layout.cells.size(); ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            const siloma::tools::TableCell& cell = layout.cells[row];
+            const char32_t glyph = siloma::HiraganaOfRow[row];
+            EXPECT_EQ(cell.glyph, hiragana ? glyph : siloma::katakanaOfRow(static_cast<int>(row)));
+            const std::string reading = glyph == U'し' ? "си" : std::string(siloma::SyllableText[row]);
+            EXPECT_EQ(QString::fromStdU32String(cell.reading).toStdString(), reading);
+            const Cell& place = places[row];
+            EXPECT_EQ(cell.x, place.x);
+            EXPECT_EQ(cell.readingX, place.x + place.readingShift);
+            EXPECT_EQ(cell.glyphLine, p.glyphLine + Pitch * (place.row - 1) + place.down);
+        }
+    }
+}
+
+// tablegen and its fonts are on every machine that runs the tests
+// (scripts/install-deps.sh installs them), so a missing font fails this test.
 TEST(TablePictures, AreDrawnAgainByTablegenPixelForPixel)
 {
     QTemporaryDir folder;
@@ -273,9 +308,8 @@ TEST(TablePictures, AreDrawnAgainByTablegenPixelForPixel)
     tablegen.start(QStringLiteral(SILOMA_TABLEGEN), {folder.path()});
     ASSERT_TRUE(tablegen.waitForFinished(120000)) << "tablegen did not finish";
     const std::string errors = tablegen.readAllStandardError().trimmed().toStdString();
-    if (tablegen.exitStatus() == QProcess::NormalExit && tablegen.exitCode() == 3)
-        GTEST_SKIP() << "the fonts of the pictures are not installed: " << errors;
-    ASSERT_EQ(tablegen.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(tablegen.exitStatus(), QProcess::NormalExit) << errors;
+    ASSERT_NE(tablegen.exitCode(), 3) << errors << ": run scripts/install-deps.sh";
     ASSERT_EQ(tablegen.exitCode(), 0) << errors;
 
     for (const PictureLayout* p : Pictures) {
@@ -288,6 +322,5 @@ TEST(TablePictures, AreDrawnAgainByTablegenPixelForPixel)
                 ASSERT_EQ(qGray(drawn.pixel(x, y)), qGray(committed.pixel(x, y))) << "differs at " << x << "," << y;
     }
 }
-#endif
 
 } // namespace

@@ -12,46 +12,7 @@ set -euo pipefail
 siloma=$(realpath "$1")
 probe=$(realpath "$2")
 rounds=${3:-10}
-for tool in Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-started=()
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do
-    kill -CONT "$pid" 2>/dev/null || true
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${started[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-
-# -noreset: Xvfb would otherwise reset when a helper client (xdotool, xprop) leaves
-# before the program connects, and refuse the program.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_FONT_DPI
+source "$(dirname "$0")/../e2e/lib.sh"
 
 # version SELECTED SHOW: the settings file as a program leaves it.
 version() {
@@ -61,9 +22,11 @@ version() {
 folder="$work/folder"
 mkdir "$folder"
 
-# start NAME: starts a program in the folder; sets pid and window.
+# start NAME: starts a program in the folder, its output in $work/NAME (where
+# fail shows it); sets pid and window.
 start() {
-  (cd "$folder" && exec "$siloma") >"$work/$1.log" 2>&1 &
+  mkdir -p "$work/$1"
+  (cd "$folder" && exec "$siloma") >"$work/$1/siloma.log" 2>&1 &
   pid=$!
   started+=("$pid")
   window=

@@ -258,8 +258,7 @@ TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
 {
     for (const TableKind& kind : kinds) {
         QImage table(QString::fromUtf8(kind.resource));
-        if (table.isNull())
-            GTEST_SKIP() << kind.resource << " is not among the resources yet";
+        ASSERT_FALSE(table.isNull()) << kind.resource << " is not among the resources";
         ASSERT_EQ(table.size(), QSize(650, 650)) << kind.name;
 
         Owner owner;
