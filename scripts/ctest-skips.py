@@ -31,7 +31,9 @@ def main() -> int:
     cases = ElementTree.parse(sys.argv[1]).getroot().iter("testcase")
     skipped = [(case.get("name"), reason_of(case.findtext("system-out") or ""))
                for case in cases if case.find("skipped") is not None]
-    if skipped:
+    if not skipped:
+        print("No test was skipped.")
+    else:
         print(f"Skipped tests and why ({len(skipped)}):")
         for name, reason in skipped:
             print(f"  {name}: {reason}")
