@@ -24,6 +24,8 @@ chmod 700 "$work"
 
 echo "== plain build and tests as the user $user ($(id -u "$user")), in $work/siloma"
 status=0
+# The commands run as the user, in its environment: single quotes on purpose.
+# shellcheck disable=SC2016
 runuser -u "$user" -- env -i HOME="$work/home" USER="$user" LOGNAME="$user" PATH="$PATH" \
   LANG="${LANG:-C.UTF-8}" CI="${CI:-}" bash -c '
     set -euo pipefail
