@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and tests three ways: every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets for a
 # bounded number of inputs, and every test in the plain build, whose CTest
-# summary closes the output.
+# summary closes the output. Skipped tests are listed with their reasons. Root is
+# needed only to install packages (install-deps.sh asks sudo for that).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,7 +13,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DSILOMA_SANITIZE=ON -DSILOMA_WERROR=ON -DSILOMA_BUILD_BENCHMARKS=OFF
-(cd "$root/build-asan" && ctest --output-on-failure -j2 -L sanitize)
+(cd "$root/build-asan" && "$root/scripts/ctest.sh" --output-on-failure -j2 -L sanitize)
 
 echo "== fuzzing"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DSILOMA_FUZZ=ON \
@@ -22,4 +23,4 @@ cmake --build "$root/build-fuzz" --parallel "$(nproc)" --target fuzz_targets
 
 echo "== plain build"
 "$root/scripts/build.sh" "$root/build" -DSILOMA_WERROR=ON
-cd "$root/build" && ctest --output-on-failure -j2
+cd "$root/build" && "$root/scripts/ctest.sh" --output-on-failure -j2

@@ -3,12 +3,14 @@
 
 #include "IniFile.h"
 #include "PrivateFileSystem.h"
+#include "Privileges.h"
 #include "SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +199,7 @@ TEST(IniFileWrite, PermissionBitsAndOwnerAreKept)
     IniFile(dir.file("new.ini")).WriteInteger("Main", "Selected", 1);
     ::umask(previous);
     EXPECT_EQ(modeOf(dir.file("new.ini")), 0640u);
+    SILOMA_SKIP_UNLESS_ROOT("a file of another owner and group, to check that they are kept (the mode was checked)");
 }
 
 TEST(IniFileWrite, SymbolicLinksAreFollowedAndStayLinks)
@@ -253,11 +256,12 @@ TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteError)
     // A device (a private copy of /dev/null, where this process may make one) reads as
     // empty and is not replaced by a file.
     const std::string device = dir.file("device.ini");
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-        EXPECT_EQ(IniFile(device).ReadInteger("Main", "Selected", 2), 2);
-        EXPECT_EQ(writeError(device, "Selected", 1), "Unable to write to " + device);
-        EXPECT_TRUE(fs::is_character_file(device));
-    }
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root (" << std::strerror(errno)
+                     << "); the folder and the FIFO were checked";
+    EXPECT_EQ(IniFile(device).ReadInteger("Main", "Selected", 2), 2);
+    EXPECT_EQ(writeError(device, "Selected", 1), "Unable to write to " + device);
+    EXPECT_TRUE(fs::is_character_file(device));
 }
 
 // Whether the unprivileged user may create files in folder (the setup under test).
@@ -313,6 +317,9 @@ TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
     if (result.starts_with("skip"))
         GTEST_SKIP() << result;
     EXPECT_EQ(result, "2 Unable to write to " + path);
+    EXPECT_EQ(modeOf(path), 0200u);
+    // Only root reads past the missing read bit; the owner gives it back to check.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
 }

@@ -6,6 +6,8 @@
 #include "IniFile.h"
 #include "TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -32,9 +34,14 @@ namespace fs = std::filesystem;
 // A private folder, readable by everyone so that an unprivileged child can reach it.
 using TempDir = TempFolder;
 
+// A file the test cannot read is a fault of the test, never an empty file.
 inline std::string readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "the test cannot read " << path;
+        return "(unreadable)";
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

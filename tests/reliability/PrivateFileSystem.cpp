@@ -1,8 +1,9 @@
 #include "PrivateFileSystem.h"
 
+#include "Privileges.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include <fcntl.h>
@@ -19,26 +20,15 @@ std::string failure(std::string_view what)
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-bool writeText(const char* file, const std::string& text)
-{
-    std::ofstream out(file);
-    out << text;
-    return static_cast<bool>(out.flush());
-}
-
 } // namespace
 
 std::string mountPrivateFileSystem(const std::string& folder, const std::string& size)
 {
     if (::unshare(CLONE_NEWNS) != 0) {
         // Without privileges: a user namespace in which this process is root.
-        const std::string uid = std::to_string(::getuid());
-        const std::string gid = std::to_string(::getgid());
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return failure("no mount namespace of its own");
-        if (!writeText("/proc/self/setgroups", "deny") || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
-            || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
-            return "the user namespace could not be set up";
+        const std::string missing = enterUserNamespaceAsRoot();
+        if (!missing.empty())
+            return "no mount namespace of its own: " + missing;
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failure("mounts could not be made private");
