@@ -21,11 +21,11 @@ qreal globalFactor = 1;
 QList<ScreenFactor> screenFactors;
 
 // "1.5" or "1.5;2" (by position) or "HDMI-1=1.5;DP-2=2" (by name), as Qt reads it.
-QList<ScreenFactor> parseScreenFactors(const QString& spec)
+QList<ScreenFactor> parseScreenFactors(const QString& setting)
 {
     QList<ScreenFactor> factors;
     int index = 0;
-    for (const QString& entry : spec.split(u';')) {
+    for (const QString& entry : setting.split(u';')) {
         const qsizetype equals = entry.lastIndexOf(u'=');
         bool ok = false;
         const qreal factor = entry.mid(equals + 1).toDouble(&ok);
