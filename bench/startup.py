@@ -11,6 +11,11 @@ ended (SIGTERM) and its peak resident set size is read from wait4().
 
 Prints the medians and the ratio program / baseline per platform; with --json,
 also writes them to a file for bench/table.py.
+
+Then, offscreen, the program alone starts alternately beside a small settings
+file and beside one of --large-settings-mib MiB whose section comes last, the
+most the reader ever has to read: the difference of the medians is what a large
+file costs at start.
 """
 
 import argparse
@@ -82,12 +87,26 @@ def xvfb_display(workdir):
         server.wait()
 
 
-def measure(programs, env, runs, workroot):
-    """Alternating runs after one unmeasured warm-up start of each program."""
+SMALL_SETTINGS = b"[Main]\nSelected=1\nShow=0\n"
+
+
+def large_settings(mib):
+    """A settings file of mib MiB of other lines with the program's section last."""
+    line = b"; " + b"-" * 77 + b"\n"
+    body = line * (mib * 1024 * 1024 // len(line))
+    return b"[Other]\n" + body + SMALL_SETTINGS
+
+
+def measure(programs, env, runs, workroot, settings=None):
+    """Alternating runs after one unmeasured warm-up start of each program; with
+    settings (name -> bytes), each run of that name finds them in siloma.ini."""
     results = {name: {"paint_ms": [], "rss_kib": []} for name in programs}
     for round_number in range(runs + 1):
         for name, path in programs.items():
             workdir = tempfile.mkdtemp(dir=workroot)
+            if settings and name in settings:
+                with open(os.path.join(workdir, "siloma.ini"), "wb") as f:
+                    f.write(settings[name])
             paint_ms, rss_kib = run_once(path, env, workdir)
             shutil.rmtree(workdir)
             if round_number > 0:
@@ -118,6 +137,8 @@ def main():
     parser.add_argument("--probe", required=True, help="the first_paint_probe library")
     parser.add_argument("--runs", type=int, default=15, help="measured runs of each (default 15)")
     parser.add_argument("--platforms", default="offscreen,xvfb", help="offscreen, xvfb or both")
+    parser.add_argument("--large-settings-mib", type=int, default=50,
+                        help="size of the large settings file (default 50; 0: not measured)")
     parser.add_argument("--json", help="also write the figures to this file")
     args = parser.parse_args()
 
@@ -141,6 +162,14 @@ def main():
             else:
                 parser.error(f"unknown platform {platform}")
             report[platform] = summary(results)
+        if args.large_settings_mib > 0:
+            settings = {"small": SMALL_SETTINGS, "large": large_settings(args.large_settings_mib)}
+            same = {"small": programs["program"], "large": programs["program"]}
+            results = measure(same, dict(base_env, QT_QPA_PLATFORM="offscreen"), args.runs, workroot, settings)
+            small = statistics.median(results["small"]["paint_ms"])
+            large = statistics.median(results["large"]["paint_ms"])
+            large_report = {"mib": args.large_settings_mib, "runs": len(results["small"]["paint_ms"]),
+                            "small_ms": small, "large_ms": large, "extra_ms": large - small}
 
     for platform, figures in report.items():
         program, baseline = figures["program"], figures["baseline"]
@@ -148,9 +177,14 @@ def main():
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
               f"extra {figures['rss_extra_mib']:+.1f} MiB (medians of {figures['runs']} runs)")
+    if args.large_settings_mib > 0:
+        print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
+              f"beside a small one {large_report['small_ms']:.1f} ms, extra {large_report['extra_ms']:+.1f} ms "
+              f"(medians of {large_report['runs']} runs, offscreen)")
     if args.json:
         with open(args.json, "w") as out:
-            json.dump(report, out, indent=1)
+            json.dump({"platforms": report, "large_settings": large_report if args.large_settings_mib > 0 else None},
+                      out, indent=1)
 
 
 if __name__ == "__main__":

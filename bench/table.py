@@ -58,7 +58,8 @@ def main():
             rows.append((what, figure, f"< {limit:g} {unit}", "met" if value < limit else "MISSED"))
 
     with open(args.startup) as f:
-        startup = json.load(f)
+        startup_report = json.load(f)
+    startup = startup_report["platforms"]
     for platform, s in startup.items():
         program, baseline = s["program"], s["baseline"]
         ratio = s["paint_ratio"]
@@ -69,6 +70,12 @@ def main():
         rows.append((f"peak resident memory, {platform}: program - baseline",
                      f"{extra:+.1f} MiB ({program['rss_mib']:.1f} / {baseline['rss_mib']:.1f})",
                      "<= +8 MiB", "met" if extra <= 8 else "MISSED"))
+    large = startup_report.get("large_settings")
+    if large:
+        extra_ms = large["extra_ms"]
+        rows.append((f"start-up beside a {large['mib']} MiB settings file, offscreen: extra time",
+                     f"{extra_ms:+.0f} ms ({large['large_ms']:.0f} / {large['small_ms']:.0f} ms)",
+                     "< +500 ms", "met" if extra_ms < 500 else "MISSED"))
 
     ui = medians(args.ui)
     orders = ["symbol first", "reading first", "together"]

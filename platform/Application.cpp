@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DisplayScaling.h"
 #include "FontSetup.h"
 
 #include <QEventLoop>
@@ -14,9 +15,11 @@ namespace {
 int qtArgc = 1;
 char* qtArgv[] = {nullptr, nullptr};
 
+// Runs before QApplication's constructor: Qt reads its scaling settings there.
 int& argcFor(char* programName)
 {
     qtArgv[0] = programName;
+    takeOverDisplayScaling();
     return qtArgc;
 }
 

@@ -29,6 +29,7 @@ protected:
 void acceptPlainEnterOnly(QWidget& window)
 {
     auto* filter = new PlainEnterFilter(&window);
+    window.installEventFilter(filter);
     for (QPushButton* button : window.findChildren<QPushButton*>())
         button->installEventFilter(filter);
 }

@@ -1,10 +1,14 @@
 #include "Density.h"
 
+#include "DisplayScaling.h"
+
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QScreen>
 #include <QWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -67,21 +71,29 @@ int textHeight(const FontUnits& units, int characterHeight)
         + roundedScaled(units.descent, characterHeight, units.unitsPerEm);
 }
 
-DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal logicalDpi,
+DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal density,
                           int designTextHeight)
 {
-    const int dpi = static_cast<int>(std::lround(logicalDpi));
+    const int dpi = static_cast<int>(std::lround(density));
     const int height = textHeight(windowFontUnits, mulDiv(designCharacterHeight, dpi, DesignDpi));
     if (height == designTextHeight)
         return {};
     return {height, designTextHeight};
 }
 
-DensityScale applyDensity(QWidget& window, qreal logicalDpi, int designTextHeight)
+DensityScale applyDensity(QWidget& window, qreal density, int designTextHeight, qreal devicePixelRatio)
 {
+    const int dpi = static_cast<int>(std::lround(density));
     const int windowDesignHeight = designPixelHeight(window.font().pointSizeF());
-    const DensityScale scale =
-        densityScale(fontUnitsOf(window.font()), windowDesignHeight, logicalDpi, designTextHeight);
+    const DensityScale scale = densityScale(fontUnitsOf(window.font()), windowDesignHeight, dpi, designTextHeight);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    // Design pixels to device pixels by the rule, then to Qt's logical pixels.
+    const auto logical = [&](int designValue) {
+        return static_cast<int>(std::lround(scale.apply(designValue) / ratio));
+    };
+    const auto logicalFont = [&](int devicePixels) {
+        return std::max(1, static_cast<int>(std::lround(devicePixels / ratio)));
+    };
 
     // Read every font that the layout set before any is changed: a font set on a
     // parent shows through in the children's font() until they are done.
@@ -96,23 +108,30 @@ DensityScale applyDensity(QWidget& window, qreal logicalDpi, int designTextHeigh
     }
 
     QFont windowFont = window.font();
-    windowFont.setPixelSize(mulDiv(windowDesignHeight, static_cast<int>(std::lround(logicalDpi)), DesignDpi));
+    windowFont.setPixelSize(logicalFont(mulDiv(windowDesignHeight, dpi, DesignDpi)));
     window.setFont(windowFont);
-    window.resize(scale.apply(window.width()), scale.apply(window.height()));
+    window.resize(logical(window.width()), logical(window.height()));
 
     for (const Target& target : targets) {
         if (target.fontHeight > 0) {
             QFont font = target.widget->font();
-            font.setPixelSize(scale.apply(target.fontHeight));
+            font.setPixelSize(logicalFont(scale.apply(target.fontHeight)));
             target.widget->setFont(font);
         }
         const QRect design = target.widget->geometry();
-        const int left = scale.apply(design.left());
-        const int top = scale.apply(design.top());
-        target.widget->setGeometry(left, top, scale.apply(design.left() + design.width()) - left,
-                                   scale.apply(design.top() + design.height()) - top);
+        const int left = logical(design.left());
+        const int top = logical(design.top());
+        target.widget->setGeometry(left, top, logical(design.left() + design.width()) - left,
+                                   logical(design.top() + design.height()) - top);
     }
     return scale;
+}
+
+DensityScale applyScreenDensity(QWidget& window, int designTextHeight)
+{
+    const QScreen* screen = window.screen();
+    return applyDensity(window, screenDensity(screen), designTextHeight,
+                        screen != nullptr ? screen->devicePixelRatio() : 1);
 }
 
 } // namespace siloma

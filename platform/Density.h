@@ -1,6 +1,6 @@
 #pragma once
 // Density scaling of a window laid out at 120 pixels per inch. The window font's
-// character height is multiplied by logicalDpi / 120; when the text height
+// character height is multiplied by the screen's dots per inch / 120; when the text height
 // (ascent + descent) of that font is not the design's 16 pixels, the client area
 // and every control's position, size and font are multiplied by textHeight / 16.
 // Sizes round as Windows' MulDiv does; a control's width and height are taken
@@ -47,14 +47,22 @@ struct DensityScale {
 };
 
 // The scale for a window whose font has character height designCharacterHeight at
-// 120 dpi, on a screen of logicalDpi (rounded to a whole number), for a design whose
-// window font is designTextHeight pixels high there.
-DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal logicalDpi,
+// 120 dpi, on a screen of density dots per inch (rounded to a whole number), for a
+// design whose window font is designTextHeight pixels high there.
+DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal density,
                           int designTextHeight = DesignTextHeight);
 
 // Scales window (as built from its layout at the design density) and all the
-// widgets inside it for logicalDpi, once. Fonts set on a widget by the layout get
-// pixel sizes: the design height of their point size, scaled. Returns the scale used.
-DensityScale applyDensity(QWidget& window, qreal logicalDpi, int designTextHeight = DesignTextHeight);
+// widgets inside it for a screen of density dots per inch, once. Fonts set on a
+// widget by the layout get pixel sizes: the design height of their point size,
+// scaled. The rule gives device pixels; where Qt draws devicePixelRatio device
+// pixels to a widget pixel, edges are divided by it and rounded (exact at 1).
+// Returns the scale used.
+DensityScale applyDensity(QWidget& window, qreal density, int designTextHeight = DesignTextHeight,
+                          qreal devicePixelRatio = 1);
+
+// applyDensity for the screen that window is on: its whole density (see
+// screenDensity() in DisplayScaling.h) and its device pixel ratio.
+DensityScale applyScreenDensity(QWidget& window, int designTextHeight = DesignTextHeight);
 
 } // namespace siloma

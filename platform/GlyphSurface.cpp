@@ -8,17 +8,27 @@ namespace siloma {
 
 QImage scaleByWholePixels(const QImage& source, QSize size)
 {
-    // The one-bit source is read through 8-bit indices; the result keeps its colours.
-    const QImage indexed = source.convertToFormat(QImage::Format_Indexed8);
-    QImage result(size, QImage::Format_Indexed8);
-    result.setColorTable(indexed.colorTable());
-    const qint64 sourceWidth = indexed.width();
-    const qint64 sourceHeight = indexed.height();
+    // Indexed sources (the one-bit surface) are read through 8-bit indices and
+    // keep their colours; any other is copied as 32-bit pixels.
+    const bool indexed = source.colorCount() > 0;
+    const QImage from = source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
+    QImage result(size, from.format());
+    if (indexed)
+        result.setColorTable(from.colorTable());
+    const qint64 sourceWidth = from.width();
+    const qint64 sourceHeight = from.height();
     for (int y = 0; y < size.height(); ++y) {
-        const uchar* from = indexed.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
-        uchar* to = result.scanLine(y);
-        for (int x = 0; x < size.width(); ++x)
-            to[x] = from[x * sourceWidth / size.width()];
+        const uchar* row = from.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
+        if (indexed) {
+            uchar* to = result.scanLine(y);
+            for (int x = 0; x < size.width(); ++x)
+                to[x] = row[x * sourceWidth / size.width()];
+        } else {
+            const auto* pixels = reinterpret_cast<const QRgb*>(row);
+            auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                to[x] = pixels[x * sourceWidth / size.width()];
+        }
     }
     return result;
 }

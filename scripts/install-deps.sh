@@ -9,10 +9,11 @@ packages=(
   libgtest-dev libbenchmark-dev python3
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
-  xvfb xdotool x11-utils x11-apps libx11-dev
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
+  orca at-spi2-core python3-pyatspi dbus-x11
 )
 
 missing=()

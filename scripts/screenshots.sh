@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: builds the program if needed, starts it under
-# Xvfb in a temporary folder with the shipped help text, drives it with xdotool
-# and saves each window's contents (no window frame: Xvfb has no window manager)
-# as PNG files in docs/:
+# Xvfb with a window manager (openbox) at Xft.dpi 120, in a temporary folder with
+# the shipped help text, drives it with xdotool and saves each window as a user
+# sees it, with its frame and title bar, as PNG files in docs/:
 #   main-glyph.png          a first card: the glyph shown
 #   main-glyph-reading.png  the same card with its reading
 #   table-hiragana.png      the hiragana table window
@@ -20,19 +20,22 @@ cmake --build "$build" --target siloma x11probe >/dev/null
 siloma="$build/siloma"
 probe="$build/tests/e2e/x11probe"
 # Starts Xvfb, sets $work and a trap that stops everything; provides the window helpers.
+extra_tools="openbox xrdb"
 # shellcheck source=../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
+start_window_manager openbox --sm-disable
 # The main and help windows at the density they are designed for.
-export QT_FONT_DPI=120
+set_xft_dpi 120
 
-# settle WINDOW FILE: saves the window once two screenshots in a row agree, so
-# that the picture is the finished painting (at most 5 s).
+# settle WINDOW FILE: saves the window with its frame once two screenshots in a
+# row agree, so that the picture is the finished painting (at most 5 s).
 settle() {
-  local previous="$work/previous.png"
-  "$probe" shot "$1" "$previous" || fail "no screenshot of $1"
+  local previous="$work/previous.png" frame
+  frame=$("$probe" frame "$1") || fail "no frame of $1"
+  "$probe" shot "$frame" "$previous" || fail "no screenshot of $1"
   for _ in $(seq 25); do
     sleep 0.2
-    "$probe" shot "$1" "$2" || fail "no screenshot of $1"
+    "$probe" shot "$frame" "$2" || fail "no screenshot of $1"
     cmp -s "$previous" "$2" && return 0
     cp "$2" "$previous"
   done
@@ -51,7 +54,7 @@ click() {
 # window captioned TITLE, saves it to FILE and closes it as its close box would.
 open_window() {
   local opened
-  xdotool windowfocus --sync "$window"
+  xdotool windowactivate --sync "$window"
   click "$1" "$2"
   opened=$(wait_window "$3") || fail "the window \"$3\" did not open"
   settle "$opened" "$4"
@@ -81,7 +84,7 @@ open_window 525 132 "Годзюон (таблица знаков) хираган
 open_window 525 163 "Годзюон (таблица знаков) катаканы" "$out/table-katakana.png"
 open_window 525 204 "Справка" "$out/help.png"
 
-xdotool windowfocus --sync "$window" key Escape
+xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
 ls -l "$out"/main-glyph.png "$out"/main-glyph-reading.png "$out"/table-hiragana.png \
   "$out"/table-katakana.png "$out"/help.png

@@ -4,9 +4,12 @@
 #include "ErrorDisplay.h"
 #include "HelpText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 
 static_assert(THelpWnd::ResultOk == QDialog::Accepted, "\"OK\" ends the dialog through accept()");
@@ -21,6 +24,20 @@ constexpr Qt::WindowFlags helpWindowFlags =
 // height is 21 there (the main window's design has 16).
 constexpr int helpDesignTextHeight = 21;
 
+// The frame of a window of the program that the window system has already
+// framed (none before any has been shown, or with no window manager).
+QMargins frameOfAnotherWindow(const QWidget* except)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != except && window->isVisible() && !window->isMinimized() && window->windowHandle()) {
+            const QMargins frame = window->windowHandle()->frameMargins();
+            if (!frame.isNull())
+                return frame;
+        }
+    }
+    return {};
+}
+
 bool isEnter(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -31,7 +48,7 @@ bool isEnter(const QKeyEvent& event)
 THelpWnd::THelpWnd(QWidget* parent) : QDialog(parent, helpWindowFlags)
 {
     setupUi(this);
-    siloma::applyDensity(*this, screen()->logicalDotsPerInch(), helpDesignTextHeight);
+    siloma::applyScreenDensity(*this, helpDesignTextHeight);
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     HelpContent->setFocus();
@@ -56,4 +73,40 @@ void THelpWnd::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void THelpWnd::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        frameChecked_ = false;
+        centreWithFrame(frameOfAnotherWindow(this));
+    }
+    QWidget::showEvent(event); // not QDialog's, which guesses a frame of its own
+}
+
+bool THelpWnd::event(QEvent* event)
+{
+    // The window system reports the frame once it has framed the window.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && !frameChecked_
+        && isVisible() && windowHandle() != nullptr) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            frameChecked_ = true;
+            if (frame != centredFrame_)
+                centreWithFrame(frame);
+        }
+    }
+    return QDialog::event(event);
+}
+
+void THelpWnd::centreWithFrame(QMargins frame)
+{
+    centredFrame_ = frame;
+    const QRect area = screen()->availableGeometry();
+    const QSize outer = size().grownBy(frame);
+    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
+                              area.y() + (area.height() - outer.height()) / 2);
+    // The client area's place, on the native window: the window system draws the frame around it.
+    winId();
+    windowHandle()->setPosition(frameTopLeft + QPoint(frame.left(), frame.top()));
 }

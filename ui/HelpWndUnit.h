@@ -5,9 +5,11 @@
 #include "ui_HelpWndUnit.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QString>
 
 class QKeyEvent;
+class QShowEvent;
 
 class THelpWnd : public QDialog, private Ui::THelpWnd {
     Q_OBJECT
@@ -31,8 +33,19 @@ public:
 protected:
     // Esc does nothing; Enter in the text box does nothing (it does not reach "OK").
     void keyPressEvent(QKeyEvent* event) override;
+    // Centred on the screen with its frame: the frame is taken from another shown
+    // window of the program (the window system draws the same) until the window
+    // system has framed this one; a frame other than that moves it once more.
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Creation step: the help text into HelpContent.
     void FormCreate();
+    // Puts the window with a frame of these margins in the middle of the
+    // screen's available area.
+    void centreWithFrame(QMargins frame);
+
+    QMargins centredFrame_;
+    bool frameChecked_ = false;
 };

@@ -38,13 +38,11 @@ Choice storedChoice(std::int32_t value)
 
 // A table window is shown where it was left (or where the window system puts a
 // new window, the first time), raised and activated; it is never made twice.
-void showTableWindow(QWidget* table)
+void showTableWindow(TableWindow* table)
 {
     if (table == nullptr) // FormCreate failed before making it
         return;
-    table->show();
-    table->raise();
-    table->activateWindow();
+    table->present();
 }
 
 } // namespace
@@ -60,7 +58,10 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     // selected item of SymbolSet, the first control of the tab order.
     SymbolSet->bindItems();
     ShowFirst->bindItems();
-    siloma::applyDensity(*this, screen()->logicalDotsPerInch());
+    siloma::applyScreenDensity(*this);
+    // The glyph area stays square where rounding to logical pixels made its edges differ.
+    const int glyphSide = std::min(SymbolDisplay->width(), SymbolDisplay->height());
+    SymbolDisplay->resize(glyphSide, glyphSide);
     // The labels are sized to their text: Qt's text may need a few pixels more.
     for (QLabel* label : {Label1, Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
@@ -115,8 +116,10 @@ void TMainFormWnd::FormDestroy(QObject*)
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
 {
+    drawn_ = {};
     cycle_.NextStep();
     describeCard();
+    notice_.say(cardAnnouncement({shownSet_, shownSyllable_, RusPron->text()}, drawn_));
 }
 
 void TMainFormWnd::SymbolSetClick(QObject*)
@@ -163,15 +166,22 @@ void TMainFormWnd::reject()
     ExitBtn->click();
 }
 
+void TMainFormWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event); // not QDialog's, which centres the window
+}
+
 void TMainFormWnd::SetPronText(std::string_view text)
 {
     RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    drawn_.reading = !text.empty();
 }
 
 void TMainFormWnd::FillSymbolArea()
 {
     SymbolDisplay->fillWhite();
-    shownGlyph_.clear();
+    shownSet_.clear();
+    shownSyllable_.clear();
 }
 
 void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
@@ -182,8 +192,9 @@ void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
             // Images 71..141 of the full list are the katakana.
             const bool katakana = own == &KatakanaList || (own == &FullList && n >= siloma::RowCount);
             const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
-            shownGlyph_ = (katakana ? QStringLiteral("Катакана: ") : QStringLiteral("Хирагана: "))
-                + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+            shownSet_ = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
+            shownSyllable_ = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+            drawn_.glyph = true;
             return;
         }
     }
@@ -197,8 +208,9 @@ void TMainFormWnd::describeCard()
         if (control->accessibleDescription() != description)
             control->setAccessibleDescription(description);
     };
-    describe(SymbolDisplay, shownGlyph_.isEmpty() ? QStringLiteral("Пусто") : shownGlyph_);
+    const QString glyph = shownSet_.isEmpty() ? QString() : shownSet_ + QStringLiteral(": ") + shownSyllable_;
+    describe(SymbolDisplay, glyph.isEmpty() ? QStringLiteral("Пусто") : glyph);
     const QString reading = RusPron->text();
-    describe(ShowNextBtn, (shownGlyph_.isEmpty() ? QStringLiteral("Символа нет") : shownGlyph_)
+    describe(ShowNextBtn, (glyph.isEmpty() ? QStringLiteral("Символа нет") : glyph)
                               + (reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + reading));
 }

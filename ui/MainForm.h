@@ -4,9 +4,11 @@
 // the two table buttons, "Справка" and "Выход". The card itself is decided by a
 // CardCycle that reaches the screen only through this window's DrillDisplay.
 
+#include "CardAnnouncement.h"
 #include "CardCycle.h"
 #include "FileAccess.h"
 #include "ImageList.h"
+#include "ScreenReaderNotice.h"
 #include "ui_MainForm.h"
 
 #include <QDialog>
@@ -53,11 +55,18 @@ public:
 
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
+    // What screen readers were told after the last press of "Дальше!".
+    siloma::ScreenReaderNotice& notice() { return notice_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
     // rejected by them, the program ends through the application object.
     void reject() override;
+
+protected:
+    // Where the window appears is the window system's choice: QDialog's own
+    // centring, which would fix the position, is left out.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SetPronText(std::string_view text) override;
@@ -71,8 +80,14 @@ private:
     void describeCard();
 
     siloma::CardCycle cycle_;
-    // The glyph in the glyph area in words; empty while the area is white.
-    QString shownGlyph_;
+    // The glyph in the glyph area: its set and syllable in words; both empty
+    // while the area is white.
+    QString shownSet_;
+    QString shownSyllable_;
+    // The faces that the press being handled has drawn.
+    FacesDrawn drawn_;
+    // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
+    siloma::ScreenReaderNotice notice_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -1,10 +1,15 @@
 #include "TableWindow.h"
 
+#include "ButtonKeys.h"
+#include "GlyphSurface.h"
+
 #include <QFont>
 #include <QHideEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -44,20 +49,52 @@ void TableWindow::finishLayout(QLabel* picture, const QString& resource)
             pictureDeviceSize_ = control->size();
     }
     fitToDevicePixels();
-    // Decoding (and, for the katakana table, smoothly enlarging) a table picture
-    // takes longer than everything else the main window does before it appears.
+    siloma::acceptPlainEnterOnly(*this);
+    // The owner's events: its first paint (decoding a table picture takes longer
+    // than everything else the main window does before it appears) and its
+    // minimising and restoring.
     if (QWidget* owner = parentWidget())
         owner->installEventFilter(this);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Paint) {
-        watched->removeEventFilter(this);
-        // Queued: the owner's paint finishes and reaches the screen first.
-        QMetaObject::invokeMethod(this, &TableWindow::loadPicture, Qt::QueuedConnection);
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Paint && !pictureLoaded_) {
+            // Queued: the owner's paint finishes and reaches the screen first.
+            QMetaObject::invokeMethod(this, &TableWindow::loadPicture, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            followOwnerState(*parentWidget());
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TableWindow::followOwnerState(const QWidget& owner)
+{
+    if (owner.isMinimized()) {
+        if (isVisible()) {
+            hiddenWithOwner_ = true;
+            hide();
+        }
+    } else if (std::exchange(hiddenWithOwner_, false)) {
+        // The restored main window keeps the focus, as the window system gave it.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+}
+
+void TableWindow::present()
+{
+    hiddenWithOwner_ = false;
+    // A window minimised through the window system is still "visible" to Qt:
+    // clearing the state asks the window system to show it normal again.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TableWindow::loadPicture()
@@ -75,7 +112,9 @@ void TableWindow::showPicture()
         return;
     QPixmap shown = tablePicture_;
     if (!shown.isNull() && shown.size() != pictureDeviceSize_)
-        shown = shown.scaled(pictureDeviceSize_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Whole pixels repeated, not smoothed: the type stays as sharp as drawn.
+        shown = QPixmap::fromImage(siloma::scaleByWholePixels(
+            tablePicture_.toImage(), tablePicture_.size().scaled(pictureDeviceSize_, Qt::KeepAspectRatio)));
     shown.setDevicePixelRatio(fittedRatio_);
     picture_->setPixmap(shown);
 }
@@ -113,7 +152,9 @@ void TableWindow::hideEvent(QHideEvent* event)
 {
     // Once placed, the window keeps its place: pinning the position where the
     // learner left it stops the window system from placing it anew next time.
-    if (!event->spontaneous())
-        move(pos());
+    if (!event->spontaneous()) {
+        if (QWindow* handle = windowHandle())
+            handle->setPosition(handle->position());
+    }
     QWidget::hideEvent(event);
 }

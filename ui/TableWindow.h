@@ -1,7 +1,8 @@
 #pragma once
 // What the two syllable table windows have in common: a look-up window built once
 // and kept, laid out in device pixels (never scaled for the screen's density),
-// hidden by "Закрыть" and the close box, and shown again where it was left.
+// hidden by "Закрыть" and the close box, and shown again where it was left. It
+// goes away while its owner (the main window) is minimised and comes back with it.
 
 #include <QPixmap>
 #include <QRect>
@@ -27,6 +28,11 @@ public:
     // Character height of the window's font ("Закрыть"), in device pixels.
     static constexpr int fontPixelHeight = 13;
 
+    // The main window's button: shows the window (where it was left, or where the
+    // window system puts a new window the first time), un-minimised if the
+    // learner had minimised it, raised and activated. Never makes a second one.
+    void present();
+
 protected:
     // A top-level window with a title bar, a system menu and a close box only,
     // owned by owner (destroyed with it) and not shown.
@@ -35,8 +41,9 @@ protected:
     // Called once by the derived window after its layout has been loaded: the
     // geometries of the layout's controls are taken as device pixels, and the
     // table picture at resource is shown in picture, scaled proportionally to
-    // the picture control's size and anchored at its top-left corner (pixel for
-    // pixel when the sizes agree). The picture is decoded and fitted once: right
+    // the picture control's size by repeating whole pixels and anchored at its
+    // top-left corner (pixel for pixel when the sizes agree); Enter presses
+    // "Закрыть" only without Shift, Ctrl or Alt. The picture is decoded and fitted once: right
     // after the owner's first paint, so that the main window does not wait for
     // it, or when this window is first shown, whichever comes first.
     void finishLayout(QLabel* picture, const QString& resource);
@@ -52,6 +59,9 @@ private:
     void loadPicture();
     // The decoded picture at the picture control's size in device pixels.
     void showPicture();
+    // The owner was minimised or restored: a shown window leaves with it and
+    // comes back with it, in its place, without taking the focus.
+    void followOwnerState(const QWidget& owner);
 
     QLabel* picture_ = nullptr;
     QString pictureResource_;
@@ -60,4 +70,5 @@ private:
     bool pictureLoaded_ = false;
     std::vector<std::pair<QWidget*, QRect>> deviceGeometry_;
     qreal fittedRatio_ = 0;
+    bool hiddenWithOwner_ = false;
 };

@@ -11,6 +11,8 @@ int main(int, char* argv[])
 {
     siloma::Application application(argv[0]);
     application.setTitle(QStringLiteral("Siloma"));
+    // Ties the windows to the desktop entry (and its icon): the Wayland app_id.
+    application.setDesktopFileName(QStringLiteral("ru.siloma.Siloma"));
     siloma::guard([&] {
         const auto random = siloma::makeClockSeededRandom();
         siloma::ShuffledOrders orders(*random);

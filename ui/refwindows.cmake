@@ -3,6 +3,8 @@
 add_library(siloma_refwindows STATIC
   TableWindow.h
   TableWindow.cpp
+  TableDescription.h
+  TableDescription.cpp
   HiraganaUnit.h
   HiraganaUnit.cpp
   HiraganaUnit.ui
@@ -17,7 +19,7 @@ add_library(siloma_refwindows STATIC
 target_include_directories(siloma_refwindows PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_BINARY_DIR}/siloma_refwindows_autogen/include)
-target_link_libraries(siloma_refwindows PUBLIC siloma_platform Qt6::Widgets)
+target_link_libraries(siloma_refwindows PUBLIC siloma_platform Qt6::Widgets PRIVATE siloma_table_text)
 
 # The help text is read from the folder the program starts in: the build puts the
 # shipped one beside the executable.

@@ -1,9 +1,11 @@
 # Shared by the end-to-end scripts; sourced with $siloma and $probe set (the
 # program and x11probe). Skips the test (exit 77) where a tool is missing, then
 # starts Xvfb on a free display in a temporary directory $work; the EXIT trap
-# stops every process started here and removes $work.
+# stops every process started here and removes $work. A script that needs more
+# tools names them in extra_tools before sourcing; xvfb_screen sets the screen
+# (1024x768x24 by default).
 
-for tool in Xvfb xdotool xprop xwininfo; do
+for tool in Xvfb xdotool xprop xwininfo ${extra_tools:-}; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -33,7 +35,8 @@ fail() {
 # Xvfb picks a free display and writes its number to the descriptor given;
 # -noreset: a server that resets when its last client leaves refuses a
 # connection made meanwhile.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_screen=${xvfb_screen:-1024x768x24}
+Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
 for _ in $(seq 100); do
   grep -q '^[0-9]' "$work/display" 2>/dev/null && break
@@ -45,11 +48,29 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_FONT_DPI
 
+# start_window_manager COMMAND...: starts a window manager on the display (stopped
+# with everything else) and waits, at most 15 s, until it has taken over: it
+# names itself on the root window (_NET_SUPPORTING_WM_CHECK).
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+start_window_manager() {
+  "$@" >"$work/window-manager.log" 2>&1 &
+  started+=($!)
+  poll 15 window_manager_running || fail "$1 did not start: $(cat "$work/window-manager.log")"
+}
+
+# set_xft_dpi DPI: the screen density that desktops set (Xft.dpi in the X
+# resources), read by programs that start afterwards.
+set_xft_dpi() {
+  echo "Xft.dpi: $1" | xrdb -nocpp -merge || fail "xrdb cannot set Xft.dpi"
+}
+
 # Without a window manager, keys go to the window under the pointer when no window
 # has the focus: the pointer rests in a corner that no window covers, so that key
 # presses reach only the window that the program or the script gave the focus.
 park_pointer() {
-  xdotool mousemove 1020 760
+  xdotool mousemove $((${xvfb_screen%%x*} - 4)) 760
 }
 park_pointer
 
@@ -79,8 +100,9 @@ wait_window() {
   poll 15 find_window "$@" && echo "$found"
 }
 
+# (xwininfo without a window id would wait for a click.)
 shown() {
-  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+  [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 hidden() {

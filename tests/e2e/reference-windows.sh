@@ -15,22 +15,18 @@ probe=$2
 source_dir=$3
 source "$(dirname "$0")/lib.sh"
 
-# table_shows PICTURE AT SIZE MATCH: a screenshot of $table shows PICTURE as a
-# SIZE x SIZE square at (AT, AT): white exactly there above "Закрыть", and every
-# pixel equal to the picture (MATCH "exact") or 98 % of them within 32 levels of
-# it scaled to that size (MATCH "scaled"). Sets box, same, close and total.
+# table_shows PICTURE AT SIZE: a screenshot of $table shows PICTURE as a SIZE x
+# SIZE square at (AT, AT): white exactly there above "Закрыть", and every pixel
+# equal to the picture, enlarged to that size by repeating whole pixels (never
+# smoothed). Sets box, same, close and total.
 table_shows() {
   "$probe" shot "$table" "$dir/table.png" || fail "no screenshot of the table window"
   box=$("$probe" white-box "$dir/table.png" 0 0 664 660 2>/dev/null) || box=none
   read -r same close total < <("$probe" compare "$dir/table.png" "$2" "$2" "$1" "$3" "$3" | awk '{print $2, $4, $6}')
-  [ "$box" = "$2 $2 $3 $3" ] || return 1
-  case $4 in
-    exact) [ "$same" -eq "$total" ] ;;
-    scaled) [ $((close * 100)) -ge $((total * 98)) ] ;;
-  esac
+  [ "$box" = "$2 $2 $3 $3" ] && [ "$same" -eq "$total" ]
 }
 
-# expect_table TITLE PICTURE AT SIZE MATCH: waits for the table window captioned
+# expect_table TITLE PICTURE AT SIZE: waits for the table window captioned
 # TITLE, sets table to it; its client area is 664 x 692 and it shows the picture
 # as table_shows says (polled: it may be shown before it is painted).
 expect_table() {
@@ -88,7 +84,7 @@ mkdir "$work/with-help"
 cp "$source_dir/Help.txt" "$work/with-help/"
 start_siloma with-help
 xdotool key Tab Tab Return
-expect_table "Годзюон (таблица знаков) хираганы" "$source_dir/assets/hiragana-table.png" 7 650 exact
+expect_table "Годзюон (таблица знаков) хираганы" "$source_dir/assets/hiragana-table.png" 7 650
 hiragana=$table
 xdotool key Return
 wait_hidden "$hiragana" "hiragana table, Enter on \"Закрыть\""
@@ -100,7 +96,7 @@ xdotool windowfocus --sync "$window"
 read -r x y < <(main_point 525 163)
 xdotool mousemove --window "$window" "$x" "$y" click 1
 park_pointer
-expect_table "Годзюон (таблица знаков) катаканы" "$source_dir/assets/katakana-table.png" 8 651 scaled
+expect_table "Годзюон (таблица знаков) катаканы" "$source_dir/assets/katakana-table.png" 8 651
 katakana=$table
 "$probe" close "$katakana" || fail "katakana table: no WM_DELETE_WINDOW"
 wait_hidden "$katakana" "katakana table, close box"

@@ -1,15 +1,17 @@
 // A small X client for the end-to-end tests: what xdotool cannot do without a
 // window manager, exact window lookup by caption, and pixel checks of screenshots.
-//   x11probe find TITLE                 prints the ids of the shown children of the root window
-//                                       (no window manager reparents them) whose caption
+//   x11probe find TITLE                 prints the ids of the shown windows (at any depth: a window
+//                                       manager reparents them into its frames) whose caption
 //                                       (_NET_WM_NAME) is exactly TITLE; fails if there are none
+//   x11probe frame WINDOW               prints the id of the child of the root window that holds
+//                                       WINDOW: its window manager's frame, or WINDOW itself
 //   x11probe close WINDOW               sends WM_DELETE_WINDOW, as a window manager's close box does
 //   x11probe shot WINDOW FILE           saves the window's contents as a PNG file
 //   x11probe count FILE X Y W H         prints "black B white W other O" for that rectangle
 //   x11probe white-box FILE X Y W H     prints "X Y W H", the bounding box of the pure white
 //                                       pixels in that rectangle; fails if there are none
 //   x11probe compare FILE X Y REF [W H] prints "same S close C total T": how many pixels of the
-//                                       picture REF (first scaled smoothly to W x H), laid at
+//                                       picture REF (first enlarged to W x H by repeating pixels), laid at
 //                                       (X, Y) on FILE, are equal or within 32 levels per channel
 // Exit code 0 on success, 1 on failure (with a message), 2 on bad usage.
 
@@ -63,25 +65,51 @@ std::string captionOf(Display* display, Window window)
     return caption;
 }
 
-int findWindows(Display* display, const char* title)
+// Prints the shown windows under parent captioned title; true if there was one.
+bool findUnder(Display* display, Window parent, const std::string& title)
 {
-    Window root = 0, parent = 0;
+    Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return fail("XQueryTree failed");
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0)
+        return false;
     bool found = false;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && captionOf(display, children[i]) == title) {
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        if (captionOf(display, children[i]) == title) {
             std::printf("%lu\n", static_cast<unsigned long>(children[i]));
             found = true;
         }
+        found = findUnder(display, children[i], title) || found;
     }
     if (children != nullptr)
         XFree(children);
-    return found ? 0 : 1;
+    return found;
+}
+
+int findWindows(Display* display, const char* title)
+{
+    return findUnder(display, DefaultRootWindow(display), title) ? 0 : 1;
+}
+
+int frameOf(Display* display, Window window)
+{
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return fail("no such window");
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    std::printf("%lu\n", static_cast<unsigned long>(window));
+    return 0;
 }
 
 bool supportsDelete(Display* display, Window window, Atom deleteAtom)
@@ -199,8 +227,16 @@ int compare(const char* file, int left, int top, const char* referenceFile, cons
     QImage image, reference;
     if (!load(file, image) || !load(referenceFile, reference))
         return fail("cannot read a PNG file");
-    if (size.isValid())
-        reference = reference.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (size.isValid()) {
+        // Pixel (x, y) repeats the reference's (floor(x * w / W), floor(y * h / H)).
+        const QImage from = reference.convertToFormat(QImage::Format_RGB32);
+        reference = QImage(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                reference.setPixel(x, y, from.pixel(static_cast<int>(qint64(x) * from.width() / size.width()),
+                                                    static_cast<int>(qint64(y) * from.height() / size.height())));
+        }
+    }
     const QRect rect(QPoint(left, top), reference.size());
     if (!image.rect().contains(rect))
         return fail("the picture does not fit in the image at that place");
@@ -235,6 +271,8 @@ int withDisplay(const std::string& command, char* argv[])
         result = findWindows(display, argv[2]);
     else if (command == "close")
         result = closeWindow(display, windowOf(argv[2]));
+    else if (command == "frame")
+        result = frameOf(display, windowOf(argv[2]));
     else
         result = shot(display, windowOf(argv[2]), argv[3]);
     XCloseDisplay(display);
@@ -246,7 +284,7 @@ int withDisplay(const std::string& command, char* argv[])
 int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if ((command == "find" || command == "close") && argc == 3)
+    if ((command == "find" || command == "close" || command == "frame") && argc == 3)
         return withDisplay(command, argv);
     if (command == "shot" && argc == 4)
         return withDisplay(command, argv);
@@ -258,7 +296,7 @@ int main(int argc, char* argv[])
         const QSize size = argc == 8 ? QSize(std::atoi(argv[6]), std::atoi(argv[7])) : QSize();
         return compare(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], size);
     }
-    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | shot WINDOW FILE | count FILE X Y W H\n"
+    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | frame WINDOW | shot WINDOW FILE | count FILE X Y W H\n"
                          "       | white-box FILE X Y W H | compare FILE X Y REF [W H]\n");
     return 2;
 }

@@ -38,6 +38,10 @@ depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
   grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
 done
+recommends=$(field Recommends)
+for wanted in fonts-wine qt6-wayland; do
+  tr ',' '\n' <<<"$recommends" | awk '{print $1}' | grep -qxF "$wanted" || fail "Recommends lacks $wanted: $recommends"
+done
 
 # 3. Exactly these files, in the standard places.
 root="$work/root"

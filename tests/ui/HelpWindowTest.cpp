@@ -3,6 +3,7 @@
 // the file, the error box for a file that cannot be read, placement, scroll bars
 // and the scaling for the screen's density.
 
+#include "DisplayScaling.h"
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
 
@@ -371,23 +372,38 @@ TEST_F(HelpWindow, IsScaledForTheScreenDensity)
         {96, 14, {561, 377}, {6, 6, 549, 334}, {247, 345, 75, 25}},    // text height 17
         {120, 17, {693, 466}, {8, 8, 677, 412}, {305, 426, 93, 31}},   // the design
         {144, 20, {792, 533}, {9, 9, 774, 471}, {349, 487, 106, 35}},  // text height 24
+        {192, 27, {1089, 732}, {13, 13, 1063, 647}, {479, 669, 146, 49}}, // text height 33
     };
     writeHelp("text");
     THelpWnd help;
     if (QFontInfo(help.font()).family() != QStringLiteral("Tahoma"))
         GTEST_SKIP() << "Tahoma is not installed: the text heights differ";
-    const int dpi = help.logicalDpiY();
+    const int dpi = qRound(siloma::screenDensity(help.screen()));
     const Layout* expected = nullptr;
     for (const Layout& layout : layouts) {
         if (layout.dpi == dpi)
             expected = &layout;
     }
     ASSERT_NE(expected, nullptr) << "no expectation for " << dpi << " dpi";
-    EXPECT_EQ(help.font().pixelSize(), expected->characterHeight);
-    EXPECT_EQ(help.size(), expected->client);
-    EXPECT_EQ(help.minimumSize(), expected->client);
-    EXPECT_EQ(contentOf(help)->geometry(), expected->content);
-    EXPECT_EQ(okOf(help)->geometry(), expected->ok);
+    // In device pixels: exact where Qt draws one device pixel per widget pixel,
+    // within one where the window system imposes a ratio.
+    const qreal ratio = help.devicePixelRatioF();
+    const int slack = ratio == 1.0 ? 0 : 1;
+    const auto device = [ratio](const QRect& r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    const auto expectNear = [slack](const QRect& shown, const QRect& wanted, const char* what) {
+        EXPECT_LE(std::abs(shown.x() - wanted.x()) + std::abs(shown.y() - wanted.y())
+                      + std::abs(shown.width() - wanted.width()) + std::abs(shown.height() - wanted.height()),
+                  4 * slack)
+            << what << ": " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    };
+    EXPECT_NEAR(help.font().pixelSize() * ratio, expected->characterHeight, ratio / 2);
+    expectNear(device(help.rect()), QRect(QPoint(0, 0), expected->client), "client area");
+    EXPECT_EQ(help.minimumSize(), help.size());
+    expectNear(device(contentOf(help)->geometry()), expected->content, "text box");
+    expectNear(device(okOf(help)->geometry()), expected->ok, "OK");
 }
 
 } // namespace

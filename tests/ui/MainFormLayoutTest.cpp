@@ -1,9 +1,13 @@
 // The main window as laid out on the screen: captions, fonts, tab stops and the
-// geometry of every control after density scaling, at 120 dpi (the design) and
-// at 96 dpi (scaled by 12/16: Tahoma of character height 10 has text height 12).
+// geometry of every control after density scaling, in device pixels, for the
+// screen's whole density (logical dpi times device pixel ratio, times a
+// QT_SCALE_FACTOR): 120 dpi is the design; at 96 dpi Tahoma of character height
+// 10 has text height 12, so everything is scaled by 12/16.
 
 #include "MainWindowFixture.h"
 
+#include "Density.h"
+#include "DisplayScaling.h"
 #include "FontSetup.h"
 
 #include <QIcon>
@@ -44,33 +48,89 @@ const Layout layoutAt96 = {
     {"SymbolSetBoth", {{6, 60, 131, 22}, 0}},   {"ShowFirstTogether", {{6, 60, 150, 22}, 0}},
 };
 
+// What the rule gives for each density this test runs at (see its CMake block):
+// the scale (text height of the window font / 16), the client area and the side
+// of the glyph area, in device pixels.
+struct DensityRow {
+    int dpi;
+    int num;
+    QSize client;
+    int glyphSide;
+};
+const DensityRow densityRows[] = {
+    {96, 12, {484, 215}, 60},    // character height 10, text height 12
+    {120, 16, {645, 287}, 80},   // the design
+    {144, 19, {766, 341}, 95},   // 16 -> 19
+    {180, 24, {968, 431}, 120},  // 144 dpi with QT_SCALE_FACTOR 1.25: 20 -> 24
+    {192, 25, {1008, 448}, 125}, // 21 -> 25
+};
+
+int scaled(int designValue, int num)
+{
+    return siloma::mulDiv(designValue, num, siloma::DesignTextHeight);
+}
+
 TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
 {
     if (!siloma::registerTahoma())
         GTEST_SKIP() << "the layout is calibrated on Tahoma, which is not installed";
     TMainFormWnd& w = build();
-    const int dpi = qRound(w.screen()->logicalDotsPerInch());
-    ASSERT_TRUE(dpi == 96 || dpi == 120) << "no table for " << dpi << " dpi";
-    const Layout& expected = dpi == 120 ? designLayout : layoutAt96;
+    const int dpi = qRound(siloma::screenDensity(w.screen()));
+    const DensityRow* row = nullptr;
+    for (const DensityRow& candidate : densityRows)
+        row = candidate.dpi == dpi ? &candidate : row;
+    ASSERT_NE(row, nullptr) << "no table for " << dpi << " dpi";
+    // Qt's own scaling is off: only a ratio the window system imposes remains,
+    // and where it is not 1 an edge may fall between widget pixels.
+    const qreal ratio = w.devicePixelRatioF();
+    EXPECT_EQ(ratio, w.screen()->devicePixelRatio());
+    const int slack = ratio == 1.0 ? 0 : 1;
+    const auto device = [ratio](const QRect& r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    const auto near = [slack](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack
+            && std::abs(a.width() - b.width()) <= slack && std::abs(a.height() - b.height()) <= slack;
+    };
 
-    EXPECT_EQ(w.size(), dpi == 120 ? QSize(645, 287) : QSize(484, 215));
+    const QSize client = device(w.rect()).size();
+    EXPECT_LE(std::abs(client.width() - row->client.width()) + std::abs(client.height() - row->client.height()),
+              2 * slack)
+        << client.width() << "x" << client.height();
     EXPECT_EQ(w.minimumSize(), w.size()); // fixed size
     EXPECT_EQ(w.maximumSize(), w.size());
-    EXPECT_EQ(w.font().pixelSize(), dpi == 120 ? 13 : 10);
-    for (const auto& [name, placement] : expected) {
+    EXPECT_NEAR(w.font().pixelSize() * ratio, siloma::mulDiv(13, dpi, 120), ratio / 2);
+
+    // The glyph area: square, whole device pixels.
+    EXPECT_EQ(w.SymbolDisplay->width(), w.SymbolDisplay->height());
+    EXPECT_LE(std::abs(device(w.SymbolDisplay->geometry()).width() - row->glyphSide), slack);
+
+    for (const auto& [name, placement] : designLayout) {
         auto* control = w.findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(control, nullptr) << name;
+        const QRect& d = placement.geometry;
+        QRect expected(scaled(d.left(), row->num), scaled(d.top(), row->num), 0, 0);
+        expected.setWidth(scaled(d.left() + d.width(), row->num) - expected.left());
+        expected.setHeight(scaled(d.top() + d.height(), row->num) - expected.top());
+        if (dpi == 96) {
+            EXPECT_EQ(expected, layoutAt96.at(name).geometry) << name << ": the rule against the table";
+        }
+        const QRect shown = device(control->geometry());
         if (name.starts_with("Label")) {
             // Sized to its text: the tabled width, or more where Qt's text needs it.
-            const QRect& g = placement.geometry;
-            EXPECT_EQ(control->geometry().topLeft(), g.topLeft()) << name;
-            EXPECT_EQ(control->height(), g.height()) << name;
-            EXPECT_GE(control->width(), std::max(g.width(), control->sizeHint().width())) << name;
+            EXPECT_TRUE(near(QRect(shown.topLeft(), expected.size()), QRect(expected.topLeft(), expected.size())))
+                << name;
+            EXPECT_LE(std::abs(shown.height() - expected.height()), slack) << name;
+            EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+            EXPECT_GE(shown.width(), expected.width() - slack) << name;
         } else {
-            EXPECT_EQ(control->geometry(), placement.geometry) << name;
+            EXPECT_TRUE(near(shown, expected)) << name << ": " << shown.x() << "," << shown.y() << " "
+                                               << shown.width() << "x" << shown.height();
         }
         if (placement.fontHeight > 0) {
-            EXPECT_EQ(control->font().pixelSize(), placement.fontHeight) << name;
+            EXPECT_NEAR(control->font().pixelSize() * ratio, scaled(placement.fontHeight, row->num), ratio / 2)
+                << name;
             EXPECT_EQ(control->font().family(), siloma::TahomaFamily) << name;
         }
     }

@@ -186,9 +186,18 @@ TEST_F(MainWindowTest, EnterPressesNextUnlessAnotherPushButtonHasTheFocus)
     ASSERT_NE(application, nullptr);
     QSignalSpy terminate(application, &siloma::Application::terminateRequested);
 
-    // On a radio item: "Дальше!". With Shift held: nothing.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    // On a radio item: "Дальше!". With Shift, Ctrl or Alt held, main or keypad
+    // Enter: nothing (QDialog itself passes keypad Enter whatever is held).
+    for (const Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, held);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, held | Qt::KeypadModifier);
+    }
     EXPECT_TRUE(isAllWhite(w.SymbolDisplay->surface()));
+    // The same on the reading box, which the mouse can focus.
+    w.RusPron->setFocus();
+    QTest::keyClick(w.RusPron, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(isAllWhite(w.SymbolDisplay->surface()));
+    w.SymbolSet->item(2)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(isAllWhite(w.SymbolDisplay->surface()));
     EXPECT_TRUE(w.cycle().symbolShown());

@@ -2,6 +2,7 @@
 // window, the place kept across hiding, the unscaled geometry in device pixels
 // on the screen the test runs on, and the pictures as shown.
 
+#include "GlyphSurface.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 
@@ -40,12 +41,13 @@ struct Owner {
 };
 
 // What the main window does on "Годзюон - хирагана" and "Годзюон - катакана".
+// What the main window's table buttons do.
 void openFrom(Owner& owner, QWidget& table)
 {
     owner.next->setFocus();
-    table.show();
-    table.raise();
-    table.activateWindow();
+    auto* window = qobject_cast<TableWindow*>(&table);
+    ASSERT_NE(window, nullptr);
+    window->present();
 }
 
 struct TableKind {
@@ -92,6 +94,23 @@ const Step steps[] = {
     {"main window's button after Закрыть", [](Owner& o, QWidget& t) { openFrom(o, t); }, true},
     {"Enter", [](Owner&, QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, false},
     {"main window's button after Enter", [](Owner& o, QWidget& t) { openFrom(o, t); }, true},
+    {"Enter with Shift, Ctrl or Alt",
+     [](Owner&, QWidget&) {
+         for (const Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, held);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, held | Qt::KeypadModifier);
+         }
+     },
+     true},
+    {"main window minimised", [](Owner& o, QWidget&) { o.window.showMinimized(); }, false},
+    {"main window restored", [](Owner& o, QWidget&) { o.window.showNormal(); }, true},
+    {"minimised itself, then the main window's button",
+     [](Owner& o, QWidget& t) {
+         t.showMinimized();
+         openFrom(o, t);
+         EXPECT_FALSE(t.isMinimized());
+     },
+     true},
     {"Space", [](Owner&, QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }, false},
     {"close box of a hidden window", [](Owner&, QWidget& t) { t.close(); }, false},
 };
@@ -258,10 +277,19 @@ TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
         ASSERT_LE(shown.height() - size.height(), slack) << kind.name;
         ASSERT_GE(shown.width(), size.width()) << kind.name;
         ASSERT_GE(shown.height(), size.height()) << kind.name;
-        const QImage opaque = table.convertToFormat(QImage::Format_RGB32);
-        const QImage expected =
-            size == table.size() ? opaque : opaque.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        EXPECT_TRUE(shown.copy(QRect(QPoint(0, 0), size)) == expected) << kind.name;
+        // Enlarged by repeating whole pixels, never smoothed: no grey is made that
+        // the picture lacks, and the type keeps its dark pixels.
+        const QImage expected = siloma::scaleByWholePixels(table, size).convertToFormat(QImage::Format_RGB32);
+        const QImage inWindow = shown.copy(QRect(QPoint(0, 0), size));
+        EXPECT_TRUE(inWindow == expected) << kind.name;
+        const auto darkPixels = [](const QImage& image) {
+            long count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GE(darkPixels(inWindow), darkPixels(table)) << kind.name;
     }
 }
 

@@ -1,7 +1,7 @@
 # Reference window tests (table windows and help window): GoogleTest driving Qt
 # Test's events on the offscreen platform, with the program's application object.
-# Every test runs on screens of several densities: three with a device pixel
-# ratio of 1, and one of 192 dpi where Qt scales by 2.
+# Every test runs on screens of several densities, reported as X11 does with Qt 6
+# (a logical 96 dpi times a ratio), and on one with a window-system ratio of 2.
 add_executable(refwindows_tests
   ${PROJECT_SOURCE_DIR}/tests/platform/QtTestMain.cpp
   TableWindowsTest.cpp
@@ -9,16 +9,18 @@ add_executable(refwindows_tests
 target_include_directories(refwindows_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
 target_link_libraries(refwindows_tests PRIVATE siloma_refwindows Qt6::Test GTest::gtest)
 
-# name, logical dpi, Qt's base dpi (the device pixel ratio is their quotient), screen size
-foreach(screen IN ITEMS "96dpi;96;96;1600;1200" "120dpi;120;120;1600;1200"
-                        "144dpi;144;144;1600;1200" "192dpi-ratio2;192;96;3200;2400")
+# name, dpi, Qt's base dpi (Qt's ratio is their quotient), window-system ratio, screen size
+foreach(screen IN ITEMS "96dpi;96;96;1;1600;1200" "120dpi;120;96;1;1600;1200"
+                        "144dpi;144;96;1;1600;1200" "192dpi;192;96;1;3200;2400"
+                        "96dpi-dpr2;96;96;2;1600;1200")
   list(GET screen 0 name)
   list(GET screen 1 dpi)
   list(GET screen 2 base_dpi)
-  list(GET screen 3 width)
-  list(GET screen 4 height)
+  list(GET screen 3 dpr)
+  list(GET screen 4 width)
+  list(GET screen 5 height)
   set(config "${CMAKE_CURRENT_BINARY_DIR}/refwindows-${name}.json")
-  file(WRITE "${config}" "{\"screens\": [{\"name\": \"${name}\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height}, \"logicalDpi\": ${dpi}, \"logicalBaseDpi\": ${base_dpi}, \"dpr\": 1}]}\n")
+  file(WRITE "${config}" "{\"screens\": [{\"name\": \"${name}\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height}, \"logicalDpi\": ${dpi}, \"logicalBaseDpi\": ${base_dpi}, \"dpr\": ${dpr}}]}\n")
   siloma_discover_tests(refwindows_tests LABELS sanitize ui SUFFIX "@${name}" TIMEOUT 60
     QT_SCREEN "${config}")
 endforeach()

@@ -1,0 +1,358 @@
+#!/usr/bin/python3
+"""The drill with Debian's own screen reader: what Orca says after each key.
+
+Starts, in a temporary folder, a private X server (Xvfb), a private D-Bus session
+with the accessibility bus, openbox, Orca with a private configuration in Russian
+and the program, then drives the program with xdotool as a blind learner would.
+Orca's debug log goes to a terminal (a pseudo-terminal read by this script), so
+that it arrives line by line; its "SPEECH OUTPUT" lines are what Orca says, with
+or without a sound card. Everything started here is stopped at the end.
+
+usage: orca-drill.py SILOMA HELP_TXT
+Exit 0: passed; 1: failed; 77: skipped (a tool is missing).
+"""
+
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+TOOLS = ["Xvfb", "xdotool", "xwininfo", "dbus-daemon", "openbox", "orca", "/usr/libexec/at-spi-bus-launcher"]
+
+# A syllable's reading: Cyrillic letters, "ха/ва" or "ди/дзи".
+READING = r"[а-яё]+(?:/[а-яё]+)?"
+SET = r"Хирагана|Катакана"
+
+
+class Failure(Exception):
+    pass
+
+
+class Orca:
+    """Orca's debug log, read line by line from a pseudo-terminal."""
+
+    # "SPEECH OUTPUT: 'text'" followed by the voice, as Orca 43 logs it.
+    SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{[^{}]*\})?\s*$")
+
+    def __init__(self, log_path):
+        self.master, self.slave = os.openpty()
+        self.path = os.ttyname(self.slave)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.log = open(log_path, "w", encoding="utf-8")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *complete, pending = pending.split(b"\n")
+            for raw in complete:
+                line = raw.decode("utf-8", "replace").rstrip("\r")
+                self.log.write(line + "\n")
+                with self.lock:
+                    self.lines.append(line)
+
+    def mark(self):
+        with self.lock:
+            return len(self.lines)
+
+    def spoken(self, since):
+        """What Orca has said since the mark, one utterance a line."""
+        with self.lock:
+            lines = self.lines[since:]
+        said = []
+        for line in lines:
+            match = self.SPEECH.search(line)
+            if match:
+                said.append(match.group(1).strip())
+        return said
+
+    def wait_said(self, since, pattern, seconds=20):
+        """Waits for an utterance that matches pattern (a regular expression,
+        anchored at both ends) and returns its match."""
+        deadline = time.monotonic() + seconds
+        regex = re.compile(pattern)
+        while time.monotonic() < deadline:
+            for said in self.spoken(since):
+                match = regex.fullmatch(said)
+                if match:
+                    return match
+            time.sleep(0.05)
+        raise Failure("Orca never said /%s/; it said: %s" % (pattern, self.spoken(since)))
+
+    def close(self):
+        self.log.flush()
+        for fd in (self.slave, self.master):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class Session:
+    def __init__(self, siloma, help_txt):
+        self.siloma, self.help_txt = siloma, help_txt
+        self.work = tempfile.mkdtemp(prefix="siloma-orca-")
+        self.processes = []
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("QT_", "DBUS_", "AT_SPI", "XDG_", "LANG", "LC_"))}
+        home = os.path.join(self.work, "home")
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+            path = os.path.join(home, name.lower())
+            os.makedirs(path, mode=0o700)
+            self.env[name] = path
+        # Orca speaks Russian to a Russian learner; its own words come from its translation.
+        self.env.update(HOME=home, LANG="C.UTF-8", LANGUAGE="ru", GSETTINGS_BACKEND="memory",
+                        NO_AT_BRIDGE="0")
+
+    def start(self, args, log, **kwargs):
+        out = open(os.path.join(self.work, log), "w")
+        process = subprocess.Popen(args, env=self.env, stdout=kwargs.pop("stdout", out), stderr=out,
+                                   start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        # Each process leads its own process group: the group takes its helpers along
+        # (at-spi-bus-launcher's bus and registry).
+        for process in reversed(self.processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+
+    def start_x_and_buses(self):
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                    "-noreset"], "xvfb.log", pass_fds=[write_end])
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], "dbus.log",
+                         stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise Failure("the D-Bus session did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "at-spi.log")
+        self.start(["openbox"], "openbox.log")
+        self.xdotool("mousemove", "1020", "760")
+
+    def start_orca(self):
+        prefs = os.path.join(self.work, "orca-prefs")
+        os.makedirs(prefs)
+        # No speech server: Orca still logs every utterance; nothing of the machine's
+        # sound or speech settings is used.
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as conf:
+            conf.write('{"general": {"speechServerFactory": "none", "speechFactoryModules": [],'
+                       ' "enableBraille": false, "enableSound": false, "firstStart": false},'
+                       ' "profiles": {"default": {"profile": ["Default", "default"]}},'
+                       ' "pronunciations": {}, "keybindings": {}}\n')
+        self.orca = Orca(os.path.join(self.work, "orca-debug.log"))
+        since = self.orca.mark()
+        self.start(["orca", "--user-prefs", prefs, "--debug-file", self.orca.path], "orca.log")
+        deadline = time.monotonic() + 60
+        while not any("ORCA: Starting registry" in line for line in self.orca.lines[since:]):
+            if time.monotonic() > deadline:
+                raise Failure("Orca did not start")
+            time.sleep(0.1)
+
+    def start_siloma(self):
+        folder = os.path.join(self.work, "siloma")
+        os.makedirs(folder)
+        shutil.copy(self.help_txt, folder)
+        since = self.orca.mark()
+        self.app = self.start([self.siloma], "siloma.log", cwd=folder)
+        self.window = self.wait_window("Siloma")
+        # The first focus: the selected item of "Набор символов".
+        self.orca.wait_said(since, r"Оба\.?", 30)
+
+    def wait_window(self, title):
+        # Under a window manager the program's window is a child of its frame.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+                                   env=self.env, capture_output=True, text=True)
+            if found.stdout.split():
+                return found.stdout.split()[0]
+            time.sleep(0.1)
+        raise Failure("no window " + title)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def keys(self, *keys, expect=None):
+        """Types the keys one by one; with expect, waits until Orca has said it."""
+        for index, key in enumerate(keys):
+            since = self.orca.mark()
+            self.xdotool("key", key)
+            if index == len(keys) - 1 and expect:
+                self.orca.wait_said(since, expect)
+            else:
+                time.sleep(0.3)
+
+    def press(self, what, announcement, action=("key", "Return")):
+        """One press of "Дальше!" by the action; Orca must say the announcement
+        (a pattern) once and nothing else but the key's own name. Returns the match."""
+        since = self.orca.mark()
+        self.xdotool(*action)
+        match = self.orca.wait_said(since, r"(?:.* )?(%s)\.?" % announcement)
+        time.sleep(1.0)  # long enough for a second utterance of the same press to arrive
+        said = self.orca.spoken(since)
+        others = [s for s in said if s != match.group(0) and not re.fullmatch(r"return", s)]
+        if said.count(match.group(0)) != 1 or others:
+            raise Failure("%s: Orca said %s" % (what, said))
+        print("%-45s %s" % (what + ":", said))
+        return match
+
+    def main_point(self, x, y):
+        """A point of the main window's 645-pixel-wide design, scaled with the window."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, capture_output=True,
+                              text=True).stdout
+        width = int(re.search(r"Width: (\d+)", info).group(1))
+        return str((x * width + 322) // 645), str((y * width + 322) // 645)
+
+
+def drill(s):
+    # Settings as at the first start: "Оба" and "Сначала символ"; the focus is on "Оба".
+    s.press("Enter from the first focus, glyph first", r"(%s), символ" % SET)
+    s.press("Enter again: the reading", r"Чтение: (%s)" % READING)
+
+    s.keys("Up", expect=r"Катакана\.?")
+    s.press("Katakana, glyph first", r"Катакана, символ")
+
+    s.keys("Tab", "Down", expect=r"Сначала русский слог\.?")
+    reading = s.press("Katakana, reading first", r"Чтение: (%s)" % READING).group(2)
+    s.press("Enter again: the glyph", r"Катакана: %s" % re.escape(reading))
+
+    s.keys("shift+Tab", "Up", expect=r"Хирагана\.?")
+    s.keys("Tab", "Down", expect=r"Одновременно\.?")
+    match = s.press("Hiragana, together", r"Хирагана: (%s), чтение: (%s)" % (READING, READING))
+    if match.group(2) != match.group(3):
+        raise Failure("glyph and reading disagree: " + match.group(0))
+
+    # Onto "Дальше!" itself: Orca reads its name and the card's description.
+    s.keys("Tab", "Tab", "Tab", "Tab", expect=r"Дальше!.*")
+    s.press("Enter on \"Дальше!\", together", r"Хирагана: (%s), чтение: \2" % READING)
+    s.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Up", "Up", expect=r"Сначала символ\.?")
+    s.keys("Tab", "Tab", "Tab", "Tab", expect=r"Дальше!.*")
+    s.press("Enter on \"Дальше!\", glyph first", r"Хирагана, символ")
+    reading = s.press("Enter on \"Дальше!\": the reading", r"Чтение: (%s)" % READING).group(2)
+    # Back onto "Дальше!": its description names the glyph on screen, which must be
+    # the one whose reading was just spoken.
+    s.keys("shift+Tab", "Tab", expect=r"Хирагана: %s, чтение: %s\.?" % (re.escape(reading), re.escape(reading)))
+
+    x, y = s.main_point(200, 263)
+    s.press("A click on \"Дальше!\"", r"Хирагана, символ",
+            action=("mousemove", "--window", s.window, x, y, "click", "1"))
+    s.xdotool("mousemove", "1020", "760")
+
+
+def help_window(s):
+    s.keys("shift+Tab", expect=r"Справка.*")
+    s.keys("Return", expect=r".*Справка.*диалог.*|.*диалог.*Справка.*")
+    s.keys("Tab", expect=r"ОК.*")
+    s.keys("Return", expect=r"Дальше!.*")
+    s.press("Enter after the help window", r"Чтение: (%s)" % READING)
+
+
+def table_window(s):
+    s.keys("shift+Tab", "shift+Tab", expect=r"Годзюон - катакана.*")
+    s.keys("Return", expect=r"Закрыть.*")
+    check_table_text()
+    s.keys("Return", expect=r"Дальше!.*")
+    s.press("Enter after the table window", r"Хирагана, символ")
+
+
+def check_table_text():
+    """The katakana picture's rows reach the screen reader as text."""
+    import pyatspi
+
+    picture = None
+    apps = [app for app in pyatspi.Registry.getDesktop(0) if app is not None]
+    for app in apps:
+        if app.name.lower() == "siloma":
+            picture = pyatspi.findDescendant(app, lambda o: o is not None and o.name == "Таблица знаков катаканы")
+    if picture is None:
+        raise Failure("the katakana table's picture is not exposed; applications: %s"
+                      % [(app.name, [child.name for child in app]) for app in apps])
+    lines = picture.description.split("\n")
+    syllables = [cell for line in lines if ", " in line and ":" not in line for cell in line.split(", ")]
+    expected = ["カ ка, キ ки, ク ку, ケ кэ, コ ко", "サ са, シ си, ス су, セ сэ, ソ со",
+                "ダ да, ヂ ди/дзи, ヅ дзу, デ дэ, ド до", "ワ ва, ン н, ヲ о"]
+    missing = [row for row in expected if row not in lines]
+    if len(syllables) != 71 or missing:
+        raise Failure("table text: %d syllables, missing rows %s:\n%s" % (len(syllables), missing,
+                                                                         picture.description))
+    print("%-45s %d syllables in %d lines" % ("Katakana table as text:", len(syllables), len(lines)))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    for tool in TOOLS:
+        if shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            return SKIP
+    # Imported only once the private buses run: pyatspi connects when imported.
+    if importlib.util.find_spec("pyatspi") is None:
+        print("skipped: python3-pyatspi is not installed")
+        return SKIP
+
+    s = Session(*sys.argv[1:3])
+    try:
+        s.start_x_and_buses()
+        os.environ.update({k: s.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        s.start_orca()
+        s.start_siloma()
+        drill(s)
+        help_window(s)
+        table_window(s)
+        s.xdotool("key", "Escape")
+        if s.app.wait(timeout=30) != 0:
+            raise Failure("the program ended with code %d" % s.app.returncode)
+        return 0
+    except (Failure, subprocess.SubprocessError) as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        for name in ("siloma.log", "orca.log"):
+            path = os.path.join(s.work, name)
+            if os.path.exists(path) and os.path.getsize(path):
+                print("---", name, file=sys.stderr)
+                print(open(path, errors="replace").read()[-4000:], file=sys.stderr)
+        spoken = s.orca.spoken(0) if hasattr(s, "orca") else []
+        print("--- everything Orca said:", *spoken, sep="\n", file=sys.stderr)
+        return 1
+    finally:
+        s.stop()
+        if hasattr(s, "orca"):
+            s.orca.close()
+        shutil.rmtree(s.work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
