@@ -54,7 +54,11 @@ TempFolder::TempFolder(std::string_view name)
 {
     static std::atomic<unsigned> counter {0};
     wchar_t temp[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    DWORD length = ::GetEnvironmentVariableW(L"SILOMA_TEST_TEMP", temp, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && temp[length - 1] != L'\\')
+        temp[length++] = L'\\';
+    else if (length == 0 || length >= MAX_PATH)
+        length = ::GetTempPathW(MAX_PATH + 1, temp);
     if (length == 0)
         throw std::runtime_error("no temporary folder");
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -28,7 +28,7 @@ std::string narrow(std::wstring_view wide);
 // none, as the file access says).
 std::string systemTextOf(DWORD error);
 
-// A new folder under the user's temporary folder, removed with everything in it
+// A new folder under the user's temporary folder (or SILOMA_TEST_TEMP), removed with everything in it
 // (read-only files too) when the object goes. name may hold any letters.
 class TempFolder {
 public:
