@@ -311,11 +311,13 @@ OpenResult openForReading(const std::string& path)
 OpenResult openForUpdate(const std::string& path)
 {
     OpenResult result = openRegular(path, GENERIC_READ | GENERIC_WRITE);
-    if (result.status == OpenStatus::Opened) {
-        const std::optional<FileFacts> facts = result.file.facts();
-        if (!facts || !facts->writeAllowed)
-            return {OpenStatus::Failed, File()};
-    }
+    // Windows refuses to open a read-only file for writing, but not every system
+    // that runs Windows programs does (Wine run as root), so it is asked here too.
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (result.status == OpenStatus::Opened
+        && (!::GetFileInformationByHandle(result.file.nativeHandle(), &info)
+            || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0))
+        return {OpenStatus::Failed, File()};
     return result;
 }
 

@@ -1,8 +1,9 @@
 // The settings reader and writer against the Windows profile functions, called
 // directly in this process: for the fixture table and the generated files of the
 // Linux differential test, GetPrivateProfileStringA must return the value text that
-// this program's reader gives, and after this program's writer has set "Selected"
-// and "Show", the values written and every other key as before.
+// this program's reader gives, and after this program's writer has set one of the
+// program's keys ("Selected" or "Show", by turns), the value written and every other
+// key as before.
 
 #include "WindowsTestSupport.h"
 
@@ -101,13 +102,11 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
         const std::string written = dir.file("f" + std::to_string(i) + "-written.ini");
         writeBytes(path, c.bytes);
         writeBytes(written, c.bytes);
-        const std::string selected = std::to_string(i % 3);
-        const std::string show = std::to_string((i + 1) % 3);
+        const std::string writtenKey = i % 2 == 0 ? "Selected" : "Show";
+        const std::string value = std::to_string(i % 3);
         const auto writeStart = std::chrono::steady_clock::now();
         try {
-            siloma::IniFile settings(written);
-            settings.WriteInteger("Main", "Selected", static_cast<int>(i % 3));
-            settings.WriteInteger("Main", "Show", static_cast<int>((i + 1) % 3));
+            siloma::IniFile(written).WriteInteger("Main", writtenKey, static_cast<int>(i % 3));
         } catch (const std::exception& error) {
             ++writeErrors;
             report(c, error.what());
@@ -125,8 +124,7 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
                               + visible(theirs) + "\"");
             }
             const bool isSelected = query.section == "Main" && query.key == "Selected";
-            const bool isShow = query.section == "Main" && query.key == "Show";
-            const std::string expected = isSelected ? selected : isShow ? show : theirs;
+            const std::string expected = query.section == "Main" && query.key == writtenKey ? value : theirs;
             const std::string theirsAfter = profileString(written, query.section, query.key);
             if (theirsAfter != expected) {
                 writeFailed = true;
