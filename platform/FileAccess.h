@@ -1,8 +1,9 @@
 #pragma once
-// The few file operations the settings file needs, over the system's own calls:
-// one implementation for POSIX systems and one for Windows, chosen when building.
-// Plain C++, no Qt. Paths are in the system's encoding (UTF-8 on Windows).
-// Nothing here throws for a failure of the system: results say what happened.
+// The few file operations the settings file and the help text need, over the
+// system's own calls: one implementation for POSIX systems and one for Windows,
+// chosen when building. Plain C++, no Qt. Paths are in the system's encoding (UTF-8
+// on Windows, where "/" and "\" both separate folders). Nothing here throws for a
+// failure of the system: results say what happened.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,10 @@
 
 namespace siloma::files {
 
+// How the system's own programs name a file of the current folder: ".\siloma.ini"
+// on Windows, "./siloma.ini" elsewhere.
+std::string nameInCurrentFolder(std::string_view name);
+
 // What a writer must know of an existing file to keep it what it was.
 struct FileFacts {
     std::uint64_t size = 0;
@@ -20,6 +25,10 @@ struct FileFacts {
     // file: a replacement made by the process keeps owner and group.
     bool ownedByProcess = false;
     bool singleLink = false;      // no other name refers to it (hard links)
+    // No other program's open handle keeps it from being renamed or replaced (on
+    // Windows, one opened without delete sharing, as the C library's fopen does);
+    // always true on POSIX systems.
+    bool replaceable = false;
     bool writeAllowed = false;    // its permission bits let this process write, root included
 };
 
@@ -106,7 +115,8 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Waits at most wait for the lock; a lock not held when the folder cannot be
-    // locked (in time).
+    // locked (in time). Release it on the thread that took it (on Windows the lock
+    // is a mutex, which belongs to a thread).
     static FolderLock acquireFor(const std::string& path, std::chrono::milliseconds wait);
     bool held() const;
 
@@ -117,5 +127,21 @@ private:
     int handle_ = -1;
 #endif
 };
+
+// A whole file read at once (the help text): its bytes, or why it could not be read.
+struct WholeFile {
+    bool read = false;
+    std::string bytes;
+    std::string systemText; // when not read: the system's text for the error, UTF-8
+};
+
+// Reads the regular file at path whole. Other readers are let in and writers kept
+// out while it is read: on Windows a file that another program holds open for
+// writing is refused (POSIX systems have no such refusal). A folder, a pipe or a
+// device is refused without blocking and without reading from it, and so is a file
+// of more than maxBytes. systemText is the system's message for the error, in the
+// user's language, as the system words it ("No such file or directory", "The
+// system cannot find the file specified.").
+WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace siloma::files

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -73,6 +74,11 @@ OpenResult openRegular(const std::string& path, int flags)
 }
 
 } // namespace
+
+std::string nameInCurrentFolder(std::string_view name)
+{
+    return "./" + std::string(name);
+}
 
 // ---- File ----------------------------------------------------------------------
 
@@ -162,6 +168,7 @@ std::optional<FileFacts> File::facts() const
     facts.size = static_cast<std::uint64_t>(status.st_size);
     facts.ownedByProcess = status.st_uid == ::geteuid() && (::geteuid() == 0 || processHasGroup(status.st_gid));
     facts.singleLink = status.st_nlink == 1;
+    facts.replaceable = true;
     facts.writeAllowed = writeBitAllows(status);
     return facts;
 }
@@ -356,6 +363,51 @@ FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::millisec
 bool FolderLock::held() const
 {
     return handle_ >= 0;
+}
+
+// ---- Whole files ---------------------------------------------------------------
+
+WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
+{
+    WholeFile result;
+    // The C library's text, in the locale's encoding, which is UTF-8 where Qt 6 runs.
+    const auto fail = [&result](int error) {
+        result.bytes.clear();
+        result.systemText = std::generic_category().message(error);
+        return std::move(result);
+    };
+    // Non-blocking, so that a pipe or a device named like the file cannot stall the
+    // open; the type check below refuses them before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    const File file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return fail(errno);
+    if (S_ISDIR(status.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return fail(EINVAL);
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes)
+        return fail(EFBIG);
+    result.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        result.bytes.append(chunk, static_cast<std::size_t>(got));
+        if (result.bytes.size() > maxBytes) // grown while being read
+            return fail(EFBIG);
+    }
+    result.read = true;
+    return result;
 }
 
 } // namespace siloma::files

@@ -1,22 +1,15 @@
 #include "HelpText.h"
 
+#include "FileAccess.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
 
 #if SILOMA_HAVE_ICONV
 #include <iconv.h>
@@ -52,84 +45,14 @@ QString trimSystemText(QString text)
     throw std::runtime_error(message.toUtf8().toStdString());
 }
 
-[[noreturn]] void throwCannotOpen(const QString& fileName, int error)
-{
-    // The text is in the locale's encoding (the C library's strerror).
-    throwCannotOpen(fileName,
-                    QString::fromLocal8Bit(std::generic_category().message(error).c_str()));
-}
-
-#if defined(Q_OS_UNIX)
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 QByteArray readWholeFile(const QString& fileName)
 {
-    // Non-blocking, so that a pipe or a device named like the file cannot stall
-    // the open; the type check below refuses them before anything is read.
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throwCannotOpen(fileName, errno);
-    const FileDescriptor file(fd);
-
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throwCannotOpen(fileName, errno);
-    if (S_ISDIR(info.st_mode))
-        throwCannotOpen(fileName, EISDIR);
-    if (!S_ISREG(info.st_mode))
-        throwCannotOpen(fileName, EINVAL);
-    if (info.st_size > maxHelpTextBytes)
-        throwCannotOpen(fileName, EFBIG);
-
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throwCannotOpen(fileName, errno);
-        }
-        bytes.append(buffer, static_cast<qsizetype>(got));
-        if (bytes.size() > maxHelpTextBytes) // grown while being read
-            throwCannotOpen(fileName, EFBIG);
-    }
-    return bytes;
+    files::WholeFile file = files::readWholeRegularFile(fileName.toUtf8().toStdString(),
+                                                        static_cast<std::uint64_t>(maxHelpTextBytes));
+    if (!file.read)
+        throwCannotOpen(fileName, QString::fromStdString(file.systemText));
+    return QByteArray::fromStdString(file.bytes);
 }
-
-#else
-
-QByteArray readWholeFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        throwCannotOpen(fileName, EISDIR);
-    if (info.exists() && !info.isFile())
-        throwCannotOpen(fileName, EINVAL);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwCannotOpen(fileName, file.errorString());
-    if (file.size() > maxHelpTextBytes)
-        throwCannotOpen(fileName, EFBIG);
-    return file.readAll();
-}
-
-#endif
 
 } // namespace
 

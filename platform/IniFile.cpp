@@ -61,7 +61,7 @@ bool writeValue(const std::string& path, std::string_view section, std::string_v
         return false;
     const ProfileEdit edit = profileEditFor(old, section, key, valueText);
     const std::string_view bytes = old;
-    if (facts->ownedByProcess && facts->singleLink && files::folderTakesNewFiles(path))
+    if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(path))
         return files::replaceWhole(path, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)},
                                    &opened.file);
     // A replacement would not be the same file, or cannot be made: change it where it is.

@@ -33,7 +33,8 @@ public:
     // on failure, with the file left byte for byte as it was.
     //
     // A file that this process owns, with a single link, in a folder that takes new
-    // files, is replaced in one step: the new content goes to a temporary file beside
+    // files, and that no other program holds open in a way that forbids replacing
+    // it (Windows), is replaced in one step: the new content goes to a temporary file beside
     // it, with its permission bits and group, is synced and renamed over it. Any other
     // file keeps its identity (owner, links, attributes) and is written in place: the
     // bytes from the first change on, then the length, then a sync; a failure part way

@@ -12,7 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
-  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
+  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest
   orca at-spi2-core python3-pyatspi dbus-x11
 )
 

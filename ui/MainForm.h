@@ -6,6 +6,7 @@
 
 #include "CardAnnouncement.h"
 #include "CardCycle.h"
+#include "FileAccess.h"
 #include "ImageList.h"
 #include "ScreenReaderNotice.h"
 #include "ui_MainForm.h"
@@ -24,8 +25,9 @@ class TMainFormWnd : public QDialog, public Ui::TMainFormWnd, private siloma::Dr
     Q_OBJECT
 
 public:
-    // The settings file, in the current directory.
-    static inline const std::string SettingsFileName = "./siloma.ini";
+    // The settings file, in the current directory, named as the system names it
+    // (".\siloma.ini" on Windows, "./siloma.ini" elsewhere), in the program's texts too.
+    static inline const std::string SettingsFileName = siloma::files::nameInCurrentFolder("siloma.ini");
 
     // Builds the window from its layout, scaled for the screen's density, and
     // runs FormCreate; the window is not shown. orders must outlive the window.

@@ -1,0 +1,71 @@
+// The parts of tests that run in a child process: another program holding a file
+// open, a program ending (writing its two choices), a program holding the folder lock.
+
+#include "WindowsTestSupport.h"
+
+#include "FileAccess.h"
+#include "IniFile.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace siloma::wintest {
+namespace {
+
+using namespace std::chrono_literals;
+
+DWORD shareModeOf(const std::string& letters)
+{
+    DWORD share = 0;
+    for (const char c : letters)
+        share |= c == 'r' ? FILE_SHARE_READ : c == 'w' ? FILE_SHARE_WRITE : c == 'd' ? FILE_SHARE_DELETE : 0;
+    return share;
+}
+
+// hold-open <path> <read|write> <share letters: r w d, or -> <ready event> <release event>
+// Opens the file as another program would and keeps it open until released.
+const RegisterChildRole holdOpen("hold-open", [](const std::vector<std::string>& a) {
+    if (a.size() != 5)
+        return 2;
+    const DWORD access = a[1] == "write" ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    HANDLE file = ::CreateFileW(widen(a[0]).c_str(), access, shareModeOf(a[2]), nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 3;
+    Signal::setNamed(a[3]);
+    Signal::waitNamed(a[4], 60s);
+    ::CloseHandle(file);
+    return 0;
+});
+
+// end-program <path> <selected> <show> <gate event>
+// Waits for the gate, then writes as the main window's destruction does.
+const RegisterChildRole endProgram("end-program", [](const std::vector<std::string>& a) {
+    if (a.size() != 4)
+        return 2;
+    if (!Signal::waitNamed(a[3], 60s))
+        return 4;
+    try {
+        siloma::IniFile settings(a[0]);
+        settings.WriteInteger("Main", "Selected", std::stoi(a[1]));
+        settings.WriteInteger("Main", "Show", std::stoi(a[2]));
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0;
+});
+
+// hold-lock <path> <ready event>
+// Takes the folder lock of path and waits to be killed.
+const RegisterChildRole holdLock("hold-lock", [](const std::vector<std::string>& a) {
+    if (a.size() != 2)
+        return 2;
+    const files::FolderLock lock = files::FolderLock::acquireFor(a[0], 5s);
+    if (!lock.held())
+        return 3;
+    Signal::setNamed(a[1]);
+    ::Sleep(60000);
+    return 0;
+});
+
+} // namespace
+} // namespace siloma::wintest

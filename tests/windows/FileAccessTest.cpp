@@ -1,0 +1,230 @@
+// The file access under the settings file and the help text, on the Windows API:
+// opening (missing files, folders, devices, the read-only attribute, Cyrillic
+// names), the facts a writer goes by, following links, and reading a help file
+// whole with the share mode that refuses a file held open for writing.
+
+#include "WindowsTestSupport.h"
+
+#include "FileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace siloma::files;
+using namespace siloma::wintest;
+using namespace std::chrono_literals;
+
+const char* statusName(OpenStatus status)
+{
+    return status == OpenStatus::Opened ? "opened" : status == OpenStatus::Missing ? "missing" : "failed";
+}
+
+TEST(WindowsNames, FilesOfTheCurrentFolderAreNamedWithDotBackslash)
+{
+    EXPECT_EQ(nameInCurrentFolder("siloma.ini"), ".\\siloma.ini");
+}
+
+TEST(WindowsOpen, OnlyRegularFilesOpenAndTheReadOnlyAttributeRefusesUpdates)
+{
+    TempFolder dir;
+    writeBytes(dir.file("plain.ini"), "[Main]\r\nSelected=1\r\n");
+    writeBytes(dir.file("read-only.ini"), "r");
+    setAttributes(dir.file("read-only.ini"), FILE_ATTRIBUTE_READONLY);
+    writeBytes(dir.file("Настройки силомы.ini"), "кириллица");
+    ASSERT_TRUE(::CreateDirectoryW(widen(dir.file("folder.ini")).c_str(), nullptr));
+    const struct {
+        std::string path;
+        const char* reading;
+        const char* update;
+        std::string bytes; // read through the file opened for reading
+    } cases[] = {
+        {dir.file("plain.ini"), "opened", "opened", "[Main]\r\nSelected=1\r\n"},
+        {dir.file("plain.ini").replace(dir.path().size(), 1, "/"), "opened", "opened", "[Main]\r\nSelected=1\r\n"},
+        {dir.file("read-only.ini"), "opened", "failed", "r"},
+        {dir.file("Настройки силомы.ini"), "opened", "opened", "кириллица"},
+        {dir.file("missing.ini"), "missing", "missing", ""},
+        {dir.file("missing folder\\siloma.ini"), "missing", "missing", ""},
+        {dir.file("folder.ini"), "failed", "failed", ""},
+        {"NUL", "failed", "failed", ""},
+        {"\xff\xfe not UTF-8", "failed", "failed", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        OpenResult reading = openForReading(c.path);
+        EXPECT_STREQ(statusName(reading.status), c.reading);
+        EXPECT_STREQ(statusName(openForUpdate(c.path).status), c.update);
+        std::string bytes;
+        if (reading.status == OpenStatus::Opened) {
+            EXPECT_TRUE(reading.file.readToEnd(bytes));
+        }
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    EXPECT_EQ(readBytes(dir.file("plain.ini")), "[Main]\r\nSelected=1\r\n") << "an open changed the file";
+}
+
+TEST(WindowsFile, WritesAtOffsetsResizesAndReportsItsFacts)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "0123456789");
+    {
+        OpenResult opened = openForUpdate(path);
+        ASSERT_EQ(opened.status, OpenStatus::Opened);
+        const auto facts = opened.file.facts();
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->size, 10u);
+        EXPECT_TRUE(facts->singleLink);
+        EXPECT_TRUE(facts->writeAllowed);
+        EXPECT_TRUE(facts->ownedByProcess) << "a file this process made";
+        EXPECT_TRUE(opened.file.writeAt(8, "abcd"));
+        EXPECT_TRUE(opened.file.writeAt(2, "X"));
+        EXPECT_TRUE(opened.file.sync());
+        EXPECT_EQ(readBytes(path), "01X34567abcd");
+        EXPECT_TRUE(opened.file.resize(5));
+        EXPECT_EQ(opened.file.facts()->size, 5u);
+    }
+    EXPECT_EQ(readBytes(path), "01X34");
+
+    ASSERT_TRUE(::CreateHardLinkW(widen(dir.file("other name.ini")).c_str(), widen(path).c_str(), nullptr));
+    EXPECT_FALSE(openForReading(path).file.facts()->singleLink);
+
+    setAttributes(path, FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(openForReading(path).file.facts()->writeAllowed);
+}
+
+TEST(WindowsLinks, ThePathOfTheFileItselfIsWhatAWriteChanges)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "x");
+    // A name the system takes to the same file: another spelling of the folder.
+    const auto resolved = resolveLinks(dir.path() + "\\.\\siloma.ini");
+    ASSERT_TRUE(resolved);
+    writeBytes(*resolved, "through the resolved name");
+    EXPECT_EQ(readBytes(path), "through the resolved name");
+    EXPECT_EQ(resolveLinks(dir.file("missing.ini")), dir.file("missing.ini"));
+
+    const std::string link = dir.file("link.ini");
+    if (!::CreateSymbolicLinkW(widen(link).c_str(), widen(path).c_str(), 0))
+        GTEST_SKIP() << "symbolic links cannot be made here: " << systemTextOf(::GetLastError());
+    if (readBytes(link) != readBytes(path))
+        GTEST_SKIP() << "this system's symbolic links do not lead to their target"; // Wine 8
+    const auto target = resolveLinks(link);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(readBytes(*target), readBytes(path));
+    EXPECT_EQ(target->find("link.ini"), std::string::npos) << *target;
+}
+
+TEST(WindowsFolderLock, ExcludesAnotherTakerAndIsFreedWhenItsHolderIsKilled)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    {
+        const FolderLock first = FolderLock::acquireFor(path, 1s);
+        ASSERT_TRUE(first.held());
+    }
+    Signal ready("lock-ready");
+    ChildProcess holder("hold-lock", {dir.path() + "/./siloma.ini", ready.name()});
+    ASSERT_TRUE(holder.started());
+    ASSERT_TRUE(ready.waitFor(60s)) << "the child did not take the lock";
+    EXPECT_FALSE(FolderLock::acquireFor(path, 300ms).held()) << "a lock held by another process was taken";
+    holder.kill();
+    const auto start = std::chrono::steady_clock::now();
+    const FolderLock after = FolderLock::acquireFor(path, 10s);
+    EXPECT_TRUE(after.held());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the lock of a killed program was not freed";
+}
+
+// ---- The help text's file -----------------------------------------------------
+
+std::string errorOf(const std::string& path, std::uint64_t maxBytes = 1 << 20)
+{
+    const WholeFile file = readWholeRegularFile(path, maxBytes);
+    if (file.read)
+        return "read: " + file.bytes;
+    std::string text = file.systemText;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
+{
+    TempFolder dir;
+    writeBytes(dir.file("Help.txt"), "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+    writeBytes(dir.file("Справка.txt"), "text");
+    writeBytes(dir.file("ten.txt"), "0123456789");
+    ASSERT_TRUE(::CreateDirectoryW(widen(dir.file("folder.txt")).c_str(), nullptr));
+    const struct {
+        std::string path;
+        std::uint64_t maxBytes;
+        std::string result;
+    } cases[] = {
+        {dir.file("Help.txt"), 1 << 20, "read: \xCF\xF0\xE8\xE2\xE5\xF2\r\n"},
+        {dir.file("Справка.txt"), 1 << 20, "read: text"},
+        {dir.file("ten.txt"), 10, "read: 0123456789"},
+        {dir.file("ten.txt"), 9, systemTextOf(ERROR_FILE_TOO_LARGE)},
+        {dir.file("missing.txt"), 1 << 20, systemTextOf(ERROR_FILE_NOT_FOUND)},
+        {dir.file("missing\\Help.txt"), 1 << 20, systemTextOf(ERROR_PATH_NOT_FOUND)},
+        {dir.file("folder.txt"), 1 << 20, systemTextOf(ERROR_ACCESS_DENIED)},
+        {"NUL", 1 << 20, systemTextOf(ERROR_INVALID_PARAMETER)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(errorOf(c.path, c.maxBytes), c.result);
+    }
+}
+
+TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
+{
+    TempFolder dir;
+    const std::string path = dir.file("Help.txt");
+    writeBytes(path, "help");
+    const struct {
+        const char* access;
+        const char* share;
+        std::string result;
+    } cases[] = {
+        {"write", "r", systemTextOf(ERROR_SHARING_VIOLATION)},
+        {"write", "rwd", systemTextOf(ERROR_SHARING_VIOLATION)},
+        {"read", "r", "read: help"},
+        {"read", "rwd", "read: help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.access) + ", sharing " + c.share);
+        Signal ready("open"), release("release");
+        ChildProcess other("hold-open", {path, c.access, c.share, ready.name(), release.name()});
+        ASSERT_TRUE(ready.waitFor(60s)) << "the other program did not open the file";
+        EXPECT_EQ(errorOf(path), c.result);
+        release.set();
+        EXPECT_EQ(other.waitForExit(30s), 0);
+    }
+    EXPECT_EQ(errorOf(path), "read: help") << "once the other program has closed it";
+}
+
+// ctest runs this once more with Wine's user language Russian, and then
+// SILOMA_EXPECTED_UI_LANGUAGE=ru.
+TEST(WindowsHelpFile, SystemTextIsInTheUsersLanguage)
+{
+    const LANGID language = ::GetUserDefaultUILanguage();
+    wchar_t buffer[512];
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                          ERROR_PATH_NOT_FOUND, language, buffer, 512, nullptr);
+    ASSERT_GT(length, 0u) << "no text in the user's language " << language;
+    std::string expected = narrow(std::wstring_view(buffer, length));
+    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
+        expected.pop_back();
+    EXPECT_EQ(errorOf("C:\\no such folder\\Help.txt"), expected);
+
+    wchar_t wanted[8] = L"";
+    if (::GetEnvironmentVariableW(L"SILOMA_EXPECTED_UI_LANGUAGE", wanted, 8) > 0 && std::wstring(wanted) == L"ru") {
+        EXPECT_EQ(PRIMARYLANGID(language), LANG_RUSSIAN);
+        EXPECT_NE(expected.find("\xD0"), std::string::npos) << "not Cyrillic: " << expected; // UTF-8 lead of А..п
+    }
+}
+
+} // namespace
