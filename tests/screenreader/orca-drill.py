@@ -81,6 +81,21 @@ class Orca:
                 said.append(match.group(1).strip())
         return said
 
+    def wait_quiet(self, quiet=1.0, seconds=10):
+        """Waits until Orca has said nothing new for quiet seconds (at most seconds):
+        a focus change is spoken in parts (the button, then its description), and a
+        key sent before the last part would mix it into what the key makes Orca say."""
+        deadline = time.monotonic() + seconds
+        count = len(self.spoken(0))
+        changed = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = len(self.spoken(0))
+            if now != count:
+                count, changed = now, time.monotonic()
+            elif time.monotonic() - changed >= quiet:
+                return
+
     def wait_said(self, since, pattern, seconds=20):
         """Waits for an utterance that matches pattern (a regular expression,
         anchored at both ends) and returns its match."""
@@ -218,6 +233,7 @@ class Session:
     def press(self, what, announcement, action=("key", "Return")):
         """One press of "Дальше!" by the action; Orca must say the announcement
         (a pattern) once and nothing else but the key's own name. Returns the match."""
+        self.orca.wait_quiet()
         since = self.orca.mark()
         self.xdotool(*action)
         match = self.orca.wait_said(since, r"(?:.* )?(%s)\.?" % announcement)
