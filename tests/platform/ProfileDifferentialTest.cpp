@@ -55,23 +55,6 @@ std::string hexOf(std::string_view bytes)
     return hex;
 }
 
-// Bytes written so that a failure message shows them all.
-std::string visible(std::string_view bytes)
-{
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-            text += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text.size() > 300 ? text.substr(0, 300) + "..." : text;
-}
-
 std::string fromHex(std::string_view hex)
 {
     std::string bytes;
@@ -202,7 +185,7 @@ TEST(ProfileFunctionsUnderWine, ReaderAndWriterAgreeWithThem)
     int reported = 0;
     const auto report = [&](const Case& c, const std::string& what) {
         if (++reported <= 12)
-            ADD_FAILURE() << c.name << ": " << what << "\n  file: " << visible(c.bytes);
+            ADD_FAILURE() << c.name << ": " << what << "\n  file: " << visibleBytes(c.bytes);
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -233,7 +216,7 @@ TEST(ProfileFunctionsUnderWine, ReaderAndWriterAgreeWithThem)
             if (theirsAfter != expected) {
                 writeFailed = true;
                 report(c, "after the writes, [" + section + "] " + key + " reads " + theirsAfter + " instead of "
-                              + expected + "\n  written: " + visible(afterBytes[i]));
+                              + expected + "\n  written: " + visibleBytes(afterBytes[i]));
             }
         }
         if (c.fromFixture && hexOf(c.expectedSelected) != answers[before[i]]) {

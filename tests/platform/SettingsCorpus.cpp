@@ -178,4 +178,20 @@ bool readAsUtf8ByTheProfileFunctions(std::string_view bytes)
     return false;
 }
 
+std::string visibleBytes(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            text += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text.size() > 300 ? text.substr(0, 300) + "..." : text;
+}
+
 } // namespace siloma::test

@@ -33,4 +33,8 @@ const std::vector<CorpusQuery>& corpusQueries();
 // characters, which this program, reading bytes, does not.
 bool readAsUtf8ByTheProfileFunctions(std::string_view bytes);
 
+// A file's bytes as a failure message can show them: printable ASCII as it is,
+// every other byte as \xNN, cut after 300 characters.
+std::string visibleBytes(std::string_view bytes);
+
 } // namespace siloma::test

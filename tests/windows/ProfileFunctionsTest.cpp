@@ -46,23 +46,6 @@ std::string profileString(const std::string& path, const std::string& section, c
     return std::string(value, length);
 }
 
-// Bytes written so that a failure message shows them all.
-std::string visible(std::string_view bytes)
-{
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-            text += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text.size() > 300 ? text.substr(0, 300) + "..." : text;
-}
-
 // In a file the functions decode as UTF-8, bytes past ASCII come back as other
 // bytes; there the numbers the program makes of the two texts must agree.
 bool agree(const std::string& ours, const std::string& theirs, bool utf8)
@@ -91,7 +74,7 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
     int differing = 0, writeThenReadFailures = 0, writeErrors = 0, fileReadsWrong = 0, utf8Files = 0, reported = 0;
     const auto report = [&](const Case& c, const std::string& what) {
         if (++reported <= 12)
-            ADD_FAILURE() << c.name << ": " << what << "\n  file: " << visible(c.bytes);
+            ADD_FAILURE() << c.name << ": " << what << "\n  file: " << visibleBytes(c.bytes);
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -120,16 +103,16 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
             const std::string ours = siloma::profileValueText(c.bytes, query.section, query.key);
             if (!agree(ours, theirs, utf8)) {
                 differs = true;
-                report(c, "[" + query.section + "] " + query.key + ": ours \"" + visible(ours) + "\", theirs \""
-                              + visible(theirs) + "\"");
+                report(c, "[" + query.section + "] " + query.key + ": ours \"" + visibleBytes(ours) + "\", theirs \""
+                              + visibleBytes(theirs) + "\"");
             }
             const bool isSelected = query.section == "Main" && query.key == "Selected";
             const std::string expected = query.section == "Main" && query.key == writtenKey ? value : theirs;
             const std::string theirsAfter = profileString(written, query.section, query.key);
             if (theirsAfter != expected) {
                 writeFailed = true;
-                report(c, "after the writes, [" + query.section + "] " + query.key + " reads \"" + visible(theirsAfter)
-                              + "\" instead of \"" + visible(expected) + "\"\n  written: " + visible(afterBytes));
+                report(c, "after the writes, [" + query.section + "] " + query.key + " reads \"" + visibleBytes(theirsAfter)
+                              + "\" instead of \"" + visibleBytes(expected) + "\"\n  written: " + visibleBytes(afterBytes));
             }
             // This program's reader on the file itself, through the Windows file access.
             if (isSelected
