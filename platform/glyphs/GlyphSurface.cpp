@@ -9,9 +9,12 @@ namespace siloma {
 QImage scaleByWholePixels(const QImage& source, QSize size)
 {
     // Indexed sources (the one-bit surface) are read through 8-bit indices and
-    // keep their colours; any other is copied as 32-bit pixels.
+    // keep their colours, grey ones stay 8-bit grey; any other is copied as
+    // 32-bit pixels.
     const bool indexed = source.colorCount() > 0;
-    const QImage from = source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
+    const bool grey = source.format() == QImage::Format_Grayscale8;
+    const QImage from = grey ? source
+                             : source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
     QImage result(size, from.format());
     if (indexed)
         result.setColorTable(from.colorTable());
@@ -19,7 +22,7 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
     const qint64 sourceHeight = from.height();
     for (int y = 0; y < size.height(); ++y) {
         const uchar* row = from.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
-        if (indexed) {
+        if (indexed || grey) {
             uchar* to = result.scanLine(y);
             for (int x = 0; x < size.width(); ++x)
                 to[x] = row[x * sourceWidth / size.width()];
