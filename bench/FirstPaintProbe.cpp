@@ -3,9 +3,10 @@
 // which a widget window's painted content goes to the screen, and it defines
 // siloma_startup_mark, the hook that the program's start-up trace points call
 // when it is present (StartupTrace.h), so the program needs no switch of its own.
-// Each mark is kept with its time and the peak resident memory so far; after the
-// first flush, one line per mark and then one for the first paint, each
-// "<CLOCK_MONOTONIC nanoseconds> <peak RSS in KiB> <phase>", go to the descriptor
+// Each mark is kept with its time, the peak resident memory and the processor
+// time used so far; after the first flush, one line per mark and then one for the
+// first paint, each "<CLOCK_MONOTONIC nanoseconds> <peak RSS in KiB> <processor
+// microseconds, user and system> <phase>", go to the descriptor
 // named by FIRST_PAINT_FD, which is then closed. Every flush is passed on to Qt's
 // own. Linux only (glibc, Itanium C++ ABI).
 
@@ -41,6 +42,7 @@ Flush qtFlush()
 struct Mark {
     long long nanoseconds;
     long peakKib;
+    long long cpuMicroseconds;
     const char* phase;
 };
 
@@ -54,7 +56,9 @@ Mark markNow(const char* phase)
     clock_gettime(CLOCK_MONOTONIC, &now);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return {static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, phase};
+    const auto micro = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000LL + t.tv_usec; };
+    return {static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss,
+            micro(usage.ru_utime) + micro(usage.ru_stime), phase};
 }
 
 void reportFirstPaint()
@@ -69,8 +73,8 @@ void reportFirstPaint()
     for (int i = 0; i <= markCount; ++i) {
         const Mark& mark = i < markCount ? marks[i] : paint;
         const int room = static_cast<int>(sizeof text) - length;
-        const int n = std::snprintf(text + length, static_cast<size_t>(room), "%lld %ld %s\n", mark.nanoseconds,
-                                    mark.peakKib, mark.phase);
+        const int n = std::snprintf(text + length, static_cast<size_t>(room), "%lld %ld %lld %s\n", mark.nanoseconds,
+                                    mark.peakKib, mark.cpuMicroseconds, mark.phase);
         if (n < 0 || n >= room)
             break;
         length += n;

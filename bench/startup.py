@@ -79,7 +79,8 @@ def read_report(read_fd, deadline_s):
 
 def run_once(program, env, workdir):
     """One start: (milliseconds to first paint, peak RSS in KiB, the trace marks
-    as (phase, milliseconds since the spawn, peak RSS in KiB so far))."""
+    as (phase, milliseconds since the spawn, peak RSS in KiB so far, processor
+    milliseconds so far))."""
     read_fd, write_fd = os.pipe()
     env = dict(env, FIRST_PAINT_FD=str(write_fd))
     log_path = os.path.join(workdir, "stderr.log")
@@ -94,8 +95,8 @@ def run_once(program, env, workdir):
         os.close(read_fd)
     marks = []
     for line in report.decode(errors="replace").splitlines():
-        nanoseconds, peak_kib, phase = line.split(" ", 2)
-        marks.append((phase, (int(nanoseconds) - started) / 1e6, int(peak_kib)))
+        nanoseconds, peak_kib, cpu_us, phase = line.split(" ", 3)
+        marks.append((phase, (int(nanoseconds) - started) / 1e6, int(peak_kib), int(cpu_us) / 1e3))
     painted = marks[-1][1] if marks and marks[-1][0] == "first paint" else None
     if painted is not None:
         time.sleep(SETTLE_S)
@@ -146,6 +147,31 @@ def xvfb_display(workdir):
         os.close(read_fd)
 
 
+@contextmanager
+def session_bus():
+    """A private D-Bus session bus, as every desktop has one; yields its address,
+    or None when dbus-daemon is not installed. Without one, Qt's accessibility
+    bridge on X11 makes D-Bus start a bus daemon (dbus-launch) in every run, which
+    times the machine's process start-up rather than the program's."""
+    if shutil.which("dbus-daemon") is None:
+        yield None
+        return
+    read_fd, write_fd = os.pipe()
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_fd}"],
+                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    try:
+        ready, _, _ = select.select([read_fd], [], [], 15)
+        address = os.read(read_fd, 1024).decode().strip() if ready else ""
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        yield address
+    finally:
+        daemon.terminate()
+        daemon.wait()
+        os.close(read_fd)
+
+
 SMALL_SETTINGS = b"[Main]\nSelected=1\nShow=0\n"
 
 
@@ -179,10 +205,10 @@ def breakdown(runs):
     """Per phase, in the order of the marks: the median time from the previous
     mark (the spawn, for the first) and the median growth of the peak RSS in it;
     the last row is what the peak grew by after the first paint, until the end."""
-    order = [phase for phase, _, _ in runs[0]["marks"]]
+    order = [mark[0] for mark in runs[0]["marks"]]
     rows = []
     for index, phase in enumerate(order):
-        times, growths = [], []
+        times, growths, cpu = [], [], []
         for run in runs:
             marks = run["marks"]
             if [m[0] for m in marks] != order:
@@ -191,9 +217,10 @@ def breakdown(runs):
             before_kib = marks[index - 1][2] if index > 0 else 0
             times.append(marks[index][1] - before_ms)
             growths.append(marks[index][2] - before_kib)
+            cpu.append(marks[index][3] - (marks[index - 1][3] if index > 0 else 0.0))
         rows.append({"phase": PHASE_NAMES.get(phase, phase), "ms": statistics.median(times),
-                     "rss_growth_mib": statistics.median(growths) / 1024})
-    rows.append({"phase": "after the first paint, until ended", "ms": None,
+                     "cpu_ms": statistics.median(cpu), "rss_growth_mib": statistics.median(growths) / 1024})
+    rows.append({"phase": "after the first paint, until ended", "ms": None, "cpu_ms": None,
                  "rss_growth_mib": statistics.median(run["rss_kib"] - run["marks"][-1][2] for run in runs) / 1024})
     return rows
 
@@ -205,12 +232,17 @@ def summary(results):
     program, baseline = medians["program"], medians["baseline"]
     runs = {name: [{"rss_kib": rss, "marks": marks} for rss, marks in zip(r["rss_kib"], r["marks"])]
             for name, r in results.items()}
+    # Processor time (user and system) up to the first paint: what the process
+    # itself spent, which waiting for a busy machine's processors does not add to.
+    cpu = {name: statistics.median(marks[-1][3] for marks in r["marks"]) for name, r in results.items()}
+    program["cpu_ms"], baseline["cpu_ms"] = cpu["program"], cpu["baseline"]
     return {
         "runs": len(results["program"]["paint_ms"]),
         "program": program,
         "baseline": baseline,
         "paint_ratio": program["paint_ms"] / baseline["paint_ms"],
         "rss_extra_mib": program["rss_mib"] - baseline["rss_mib"],
+        "cpu_ratio": program["cpu_ms"] / baseline["cpu_ms"],
         "breakdown": {name: breakdown(r) for name, r in runs.items()},
         "samples": results,
     }
@@ -218,11 +250,12 @@ def summary(results):
 
 def print_breakdown(platform, figures):
     print(f"{platform}: start-up by phase, medians of {figures['runs']} runs "
-          "(time since the previous mark; growth of the peak resident memory)")
+          "(since the previous mark: time, processor time, growth of the peak resident memory)")
     for name in ("program", "baseline"):
         for row in figures["breakdown"][name]:
             ms = "" if row["ms"] is None else f"{row['ms']:8.2f} ms"
-            print(f"  {name:8} {row['phase']:40} {ms:>11}  {row['rss_growth_mib']:+6.2f} MiB")
+            cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:8.2f} ms"
+            print(f"  {name:8} {row['phase']:40} {ms:>11} {cpu:>11}  {row['rss_growth_mib']:+6.2f} MiB")
 
 
 def goal_verdict(figures):
@@ -249,11 +282,13 @@ def main():
 
     programs = {"program": os.path.abspath(args.program), "baseline": os.path.abspath(args.baseline)}
     base_env = {key: value for key, value in os.environ.items()
-                if not key.startswith(("QT_", "LD_PRELOAD", "DISPLAY", "WAYLAND"))}
+                if not key.startswith(("QT_", "LD_PRELOAD", "DISPLAY", "WAYLAND", "DBUS_SESSION_BUS_ADDRESS"))}
     base_env["LD_PRELOAD"] = os.path.abspath(args.probe)
 
     report = {}
-    with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot:
+    with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot, session_bus() as bus:
+        if bus is not None:
+            base_env["DBUS_SESSION_BUS_ADDRESS"] = bus
         runtime = os.path.join(workroot, "runtime")
         os.mkdir(runtime, 0o700)
         base_env["XDG_RUNTIME_DIR"] = runtime
@@ -283,7 +318,9 @@ def main():
         print(f"{platform:9} first paint: program {program['paint_ms']:.1f} ms, "
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
-              f"extra {figures['rss_extra_mib']:+.1f} MiB (medians of {figures['runs']} runs)")
+              f"extra {figures['rss_extra_mib']:+.1f} MiB; processor time to first paint: program "
+              f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f} "
+              f"(medians of {figures['runs']} runs)")
         print(f"{platform:9} goal (ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
     if args.large_settings_mib > 0:
         print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
