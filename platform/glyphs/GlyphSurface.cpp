@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 namespace siloma {
 
 QImage scaleByWholePixels(const QImage& source, QSize size)
@@ -36,6 +38,33 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
     return result;
 }
 
+namespace {
+
+// The one-bit surface enlarged by whole pixels (as scaleByWholePixels) straight
+// into opaque 32-bit pixels, the form of the screen's pixmaps: a press of
+// "Дальше!" makes no indexed copy and no format conversion on its way to the screen.
+QImage enlargedForScreen(const QImage& surface, QSize size)
+{
+    QImage result(size, QImage::Format_RGB32);
+    const QRgb colours[2] = {surface.color(0) | 0xff000000u, surface.color(1) | 0xff000000u};
+    const qint64 sourceWidth = surface.width();
+    const qint64 sourceHeight = surface.height();
+    std::vector<int> columns(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(x * sourceWidth / size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* row = surface.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int column = columns[static_cast<std::size_t>(x)];
+            to[x] = colours[(row[column >> 3] >> (7 - (column & 7))) & 1]; // Format_Mono: leftmost pixel in the top bit
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 GlyphSurface::GlyphSurface(QWidget* parent)
     : QWidget(parent), surface_(Side, Side, QImage::Format_Mono)
 {
@@ -64,7 +93,7 @@ const QPixmap& GlyphSurface::shownPixmap()
     const qreal ratio = devicePixelRatioF();
     const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
     if (surfaceChanged_ || shown_.size() != deviceSize || shown_.devicePixelRatio() != ratio) {
-        shown_ = QPixmap::fromImage(scaleByWholePixels(surface_, deviceSize));
+        shown_ = QPixmap::fromImage(enlargedForScreen(surface_, deviceSize));
         shown_.setDevicePixelRatio(ratio);
         surfaceChanged_ = false;
     }
