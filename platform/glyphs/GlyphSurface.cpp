@@ -4,9 +4,24 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace siloma {
+
+namespace {
+
+// The source column of each column of a result width wide: floor(x * sourceWidth / width).
+std::vector<int> sourceColumns(qint64 sourceWidth, int width)
+{
+    std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(x * sourceWidth / width);
+    return columns;
+}
+
+} // namespace
 
 QImage scaleByWholePixels(const QImage& source, QSize size)
 {
@@ -20,19 +35,26 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
     QImage result(size, from.format());
     if (indexed)
         result.setColorTable(from.colorTable());
-    const qint64 sourceWidth = from.width();
+    const std::vector<int> columns = sourceColumns(from.width(), size.width());
     const qint64 sourceHeight = from.height();
+    int previousSourceRow = -1;
     for (int y = 0; y < size.height(); ++y) {
-        const uchar* row = from.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
+        const int sourceRow = static_cast<int>(y * sourceHeight / size.height());
+        if (sourceRow == previousSourceRow) { // a repeated row: the one just made
+            std::memcpy(result.scanLine(y), result.constScanLine(y - 1), static_cast<std::size_t>(result.bytesPerLine()));
+            continue;
+        }
+        previousSourceRow = sourceRow;
+        const uchar* row = from.constScanLine(sourceRow);
         if (indexed || grey) {
             uchar* to = result.scanLine(y);
-            for (int x = 0; x < size.width(); ++x)
-                to[x] = row[x * sourceWidth / size.width()];
+            for (std::size_t x = 0; x < columns.size(); ++x)
+                to[x] = row[columns[x]];
         } else {
             const auto* pixels = reinterpret_cast<const QRgb*>(row);
             auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                to[x] = pixels[x * sourceWidth / size.width()];
+            for (std::size_t x = 0; x < columns.size(); ++x)
+                to[x] = pixels[columns[x]];
         }
     }
     return result;
@@ -47,11 +69,8 @@ QImage enlargedForScreen(const QImage& surface, QSize size)
 {
     QImage result(size, QImage::Format_RGB32);
     const QRgb colours[2] = {surface.color(0) | 0xff000000u, surface.color(1) | 0xff000000u};
-    const qint64 sourceWidth = surface.width();
     const qint64 sourceHeight = surface.height();
-    std::vector<int> columns(static_cast<std::size_t>(size.width()));
-    for (int x = 0; x < size.width(); ++x)
-        columns[static_cast<std::size_t>(x)] = static_cast<int>(x * sourceWidth / size.width());
+    const std::vector<int> columns = sourceColumns(surface.width(), size.width());
     for (int y = 0; y < size.height(); ++y) {
         const uchar* row = surface.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
         auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
