@@ -5,6 +5,7 @@
 // 10 has text height 12, so everything is scaled by 12/16.
 
 #include "MainWindowFixture.h"
+#include "ScreenUnderTest.h"
 
 #include "Density.h"
 #include "DisplayScaling.h"
@@ -48,7 +49,8 @@ const Layout layoutAt96 = {
     {"SymbolSetBoth", {{6, 60, 131, 22}, 0}},   {"ShowFirstTogether", {{6, 60, 150, 22}, 0}},
 };
 
-// What the rule gives for each density this test runs at (see its CMake block):
+// What the rule gives for each density this test runs at (its CMake block states
+// which one each run has):
 // the scale (text height of the window font / 16), the client area and the side
 // of the glyph area, in device pixels.
 struct DensityRow {
@@ -74,12 +76,14 @@ TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
 {
     if (!siloma::registerTahoma())
         GTEST_SKIP() << "the layout is calibrated on Tahoma, which is not installed";
-    TMainFormWnd& w = build();
-    const int dpi = qRound(siloma::screenDensity(w.screen()));
+    const int dpi = siloma::test::statedScreenDensity();
+    ASSERT_NE(dpi, 0) << "SILOMA_TEST_SCREEN_DENSITY names the screen's density (see the CMake block)";
     const DensityRow* row = nullptr;
     for (const DensityRow& candidate : densityRows)
         row = candidate.dpi == dpi ? &candidate : row;
     ASSERT_NE(row, nullptr) << "no table for " << dpi << " dpi";
+    TMainFormWnd& w = build();
+    EXPECT_EQ(qRound(siloma::screenDensity(w.screen())), dpi) << "the density the program took";
     // Qt's own scaling is off: only a ratio the window system imposes remains,
     // and where it is not 1 an edge may fall between widget pixels.
     const qreal ratio = w.devicePixelRatioF();
