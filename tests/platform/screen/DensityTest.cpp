@@ -53,8 +53,10 @@ TEST(Density, ScaleIsTextHeightOver16UnlessItIs16)
         int num, den;
     };
     // 96 dpi: character height 10, text height 12. 144: 16 -> 19. 192: 21 -> 25. 72: 8 -> 10.
+    // The density counts as the nearest whole dpi: 96.6 is 97, where the character
+    // height 13 * 97 / 120 = 10.51 rounds to 11, of text height 13 (96 would give 10).
     for (const Case& c : {Case{96, 12, 16}, Case{120, 1, 1}, Case{118, 1, 1}, Case{144, 19, 16}, Case{192, 25, 16},
-                          Case{72, 10, 16}, Case{96.4, 12, 16}}) {
+                          Case{72, 10, 16}, Case{96.4, 12, 16}, Case{96.6, 13, 16}}) {
         const siloma::DensityScale scale = siloma::densityScale(tahoma, 13, c.dpi);
         if (c.num == c.den) {
             EXPECT_TRUE(scale.isIdentity()) << c.dpi;
