@@ -65,12 +65,14 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
         const char* name;
         unsigned folderMode;
         uid_t linkOwner;
+        bool toFolder;       // the link leads to the learner's folder, not to the file
         const char* outcome; // "followed" or "refused"
     } rows[] = {
-        {"another user's link in a sticky shared folder", 01777, 3000, "refused"},
-        {"the learner's own link there", 01777, kLearner, "followed"},
-        {"the folder owner's link there", 01777, 0, "followed"},
-        {"another user's link in a shared folder that is not sticky", 0777, 3000, "followed"},
+        {"another user's link in a sticky shared folder", 01777, 3000, false, "refused"},
+        {"another user's link to a folder, in a sticky shared folder", 01777, 3000, true, "refused"},
+        {"the learner's own link there", 01777, kLearner, false, "followed"},
+        {"the folder owner's link there", 01777, 0, false, "followed"},
+        {"another user's link in a shared folder that is not sticky", 0777, 3000, false, "followed"},
     };
     const std::string before = "# the learner's own file\n";
     for (const auto& row : rows) {
@@ -86,26 +88,27 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
         ASSERT_EQ(::chown(target.c_str(), kLearner, kLearner), 0);
         ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
         ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0); // the test (root) owns it
-        const std::string link = shared + "/siloma.ini";
-        fs::create_symlink(target, link);
+        const std::string link = shared + (row.toFolder ? "/conf" : "/siloma.ini");
+        const std::string name = row.toFolder ? "./conf/.bashrc" : "./siloma.ini";
+        fs::create_symlink(row.toFolder ? home : target, link);
         ASSERT_EQ(::lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
 
         const std::string result = runWithoutRootRights([&] {
             if (::chdir(shared.c_str()) != 0)
                 return std::string("cannot enter the shared folder");
-            const std::int32_t read = IniFile("./siloma.ini").ReadInteger("Main", "Selected", 7);
-            return std::to_string(read) + " / " + writeError("./siloma.ini", "Selected", 1);
+            const std::int32_t read = IniFile(name).ReadInteger("Main", "Selected", 7);
+            return std::to_string(read) + " / " + writeError(name, "Selected", 1);
         });
         SILOMA_SKIP_IF_NO_CHILD(result);
         EXPECT_TRUE(fs::is_symlink(link));
         if (std::string_view(row.outcome) == "refused") {
-            EXPECT_EQ(result, "7 / Unable to write to ./siloma.ini");
+            EXPECT_EQ(result, "7 / Unable to write to " + name);
             EXPECT_EQ(readBytes(target), before);
         } else {
             EXPECT_EQ(result, "7 / no error");
             EXPECT_EQ(readBytes(target), "# the learner's own file\n[Main]\nSelected=1\n");
         }
-        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{row.toFolder ? "conf" : "siloma.ini"});
         EXPECT_EQ(entriesOf(home), std::vector<std::string>{".bashrc"});
     }
 }
