@@ -96,6 +96,33 @@ TEST_F(ReplaceFailure, AnOldFileThatCannotBePutBackIsNamedInTheMessage)
     ::RemoveDirectoryW(widen(path).c_str());
 }
 
+// An in-place write (the file has a second name) fails part way, and so does putting
+// the old bytes back: the learner is told, and the old bytes are kept beside the file.
+int failedSyncs = 0;
+bool failEveryWriteAfterAFailedSync(seam::Step step)
+{
+    if (step == seam::Step::Sync)
+        return ++failedSyncs > 0;
+    return step == seam::Step::WriteAt && failedSyncs > 0;
+}
+
+TEST(WindowsInPlaceFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    const std::string before = "; mine\r\n[Main]\r\nSelected=0\r\n";
+    writeBytes(path, before);
+    ASSERT_TRUE(::CreateHardLinkW(widen(dir.file("other.ini")).c_str(), widen(path).c_str(), nullptr));
+    failedSyncs = 0;
+    seam::setFailHook(failEveryWriteAfterAFailedSync);
+    const std::string error = writeError(path, "Selected", 1);
+    seam::setFailHook(nullptr);
+    const std::string start = "Unable to write to " + path + " (it may be damaged; its previous content is kept in ";
+    ASSERT_TRUE(error.starts_with(start) && error.ends_with("siloma.ini.previous)")) << error;
+    EXPECT_EQ(readBytes(error.substr(start.size(), error.size() - start.size() - 1)), before);
+    EXPECT_EQ(entriesOf(dir.path()), "other.ini siloma.ini siloma.ini.previous");
+}
+
 TEST(WindowsTemporaries, ThoseOfWritersThatNoLongerRunAreRemovedByTheNextWrite)
 {
     TempFolder dir;
