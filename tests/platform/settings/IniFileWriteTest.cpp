@@ -127,6 +127,33 @@ TEST(IniFileWrite, PermissionBitsAndOwnerAreKept)
     SILOMA_SKIP_UNLESS_ROOT("a file of another owner and group, to check that they are kept (the mode was checked)");
 }
 
+// A folder that may be passed but not listed (mode 0311) is walked through; its file
+// is read, and written in place since the folder cannot be synced after a rename.
+TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
+{
+    TempDir dir;
+    const std::string folder = dir.file("passage");
+    fs::create_directory(folder);
+    const std::string path = folder + "/siloma.ini";
+    writeBytes(path, "[Main]\nSelected=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0311), 0);
+    const std::string result = runWithoutRootRights([&] {
+        const std::int32_t read = IniFile(path).ReadInteger("Main", "Selected", 7);
+        return std::to_string(read) + " / " + writeError(path, "Selected", 2);
+    });
+    ::chmod(folder.c_str(), 0755);
+    SILOMA_SKIP_IF_NO_CHILD(result);
+    EXPECT_EQ(result, "1 / no error");
+    EXPECT_EQ(readBytes(path), "[Main]\nSelected=2\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
+}
+
 // Two settings objects in two processes, each writing both keys again and again at
 // the same time.
 TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
