@@ -3,11 +3,9 @@
 # Every test runs on screens of several densities, reported as X11 does with Qt 6
 # (a logical 96 dpi times a ratio), and on one with a window-system ratio of 2.
 add_executable(refwindows_tests
-  ${PROJECT_SOURCE_DIR}/tests/platform/QtTestMain.cpp
   TableWindowsTest.cpp
   HelpWindowTest.cpp)
-target_include_directories(refwindows_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform)
-target_link_libraries(refwindows_tests PRIVATE siloma_refwindows Qt6::Test GTest::gtest)
+target_link_libraries(refwindows_tests PRIVATE siloma_refwindows siloma_qt_test_main Qt6::Test GTest::gtest)
 
 # name, dpi, Qt's base dpi (Qt's ratio is their quotient), window-system ratio, screen size
 foreach(screen IN ITEMS "96dpi;96;96;1;1600;1200" "120dpi;120;96;1;1600;1200"
