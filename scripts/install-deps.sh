@@ -9,10 +9,10 @@ packages=(
   libgtest-dev libbenchmark-dev python3
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox xclip
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
-  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest
+  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest nsis
   orca at-spi2-core python3-pyatspi dbus-x11
 )
 
