@@ -30,3 +30,10 @@ foreach(dll IN LISTS SILOMA_QT_DLLS SILOMA_MINGW_DLLS)
   get_filename_component(name "${dll}" NAME)
   file(CREATE_LINK "${dll}" "${SILOMA_WINDOWS_DLL_DIR}/${name}" SYMBOLIC)
 endforeach()
+
+# What the build ships (packaging/windows/), named here for the tests too.
+set(SILOMA_WINDOWS_BUNDLE_NAME "siloma-${PROJECT_VERSION}-windows-x64")
+set(SILOMA_WINDOWS_BUNDLE "${CMAKE_BINARY_DIR}/${SILOMA_WINDOWS_BUNDLE_NAME}")
+set(SILOMA_WINDOWS_ZIP "${CMAKE_BINARY_DIR}/${SILOMA_WINDOWS_BUNDLE_NAME}.zip")
+set(SILOMA_WINDOWS_INSTALLER "${CMAKE_BINARY_DIR}/${SILOMA_WINDOWS_BUNDLE_NAME}-setup.exe")
+find_program(SILOMA_MAKENSIS makensis)
