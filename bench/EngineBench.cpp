@@ -15,7 +15,7 @@ class NullDisplay final : public DrillDisplay {
 public:
     void SetPronText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
     void FillSymbolArea() override {}
-    void DrawListImage(ImageListRef list, int n) override
+    void DrawListImage(GlyphListName list, int n) override
     {
         benchmark::DoNotOptimize(list);
         benchmark::DoNotOptimize(n);
@@ -38,8 +38,7 @@ void BM_NextStep(benchmark::State& state)
     auto random = makeClockSeededRandom();
     ShuffledOrders orders(*random);
     NullDisplay display;
-    const int images[3] = {};
-    CardCycle cycle(display, orders, GlyphLists{&images[0], &images[1], &images[2]});
+    CardCycle cycle(display, orders);
     cycle.SelectedSet = SymbolSetKind::Both;
     cycle.ShowOrder = static_cast<ShowOrderKind>(state.range(0));
     for (auto _ : state) {

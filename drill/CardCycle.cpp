@@ -2,8 +2,19 @@
 
 namespace siloma {
 
-CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders, GlyphLists lists)
-    : display_(display), orders_(orders), lists_(lists)
+Syllabary syllabaryOf(GlyphListName list, int n)
+{
+    switch (list) {
+    case GlyphListName::Hiragana: return Syllabary::Hiragana;
+    case GlyphListName::Katakana: return Syllabary::Katakana;
+    case GlyphListName::Full: break;
+    }
+    // The full list holds the katakana after the hiragana.
+    return n < RowCount ? Syllabary::Hiragana : Syllabary::Katakana;
+}
+
+CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders)
+    : display_(display), orders_(orders)
 {
 }
 
@@ -45,10 +56,10 @@ void CardCycle::PickNext()
     // Only Both is factor 2; its items run 0..141 over the full list.
     if (SelectedSet == SymbolSetKind::Both) {
         CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(2));
-        CurList = lists_.full;
+        CurList = GlyphListName::Full;
     } else {
         CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(1));
-        CurList = SelectedSet == SymbolSetKind::Hiragana ? lists_.hiragana : lists_.katakana;
+        CurList = SelectedSet == SymbolSetKind::Hiragana ? GlyphListName::Hiragana : GlyphListName::Katakana;
     }
     CurPron = readingOf(CurIndex);
 }
@@ -57,7 +68,7 @@ void CardCycle::DrawSymbol()
 {
     ClearSymbol();
     SymbolShown = true;
-    display_.DrawListImage(CurList, CurIndex);
+    display_.DrawListImage(*CurList, CurIndex);
 }
 
 void CardCycle::ClearSymbol()

@@ -5,6 +5,7 @@
 #include "RusSyllables.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,18 @@ namespace siloma {
 // The display order; values are the radio items' positions.
 enum class ShowOrderKind : std::uint8_t { SymbolFirst = 0, ReadingFirst = 1, Together = 2 };
 
-// An image list as the cycle sees it: a token that the display handed in and
-// gets back in DrawListImage. The cycle never looks behind it.
-using ImageListRef = const void*;
+// The display's three glyph image lists, by name: the display owns the lists and
+// maps each name to one of them; the cycle only names the list to draw from.
+enum class GlyphListName : std::uint8_t {
+    Hiragana, // 71 images, by row
+    Katakana, // 71 images, by row
+    Full,     // 142 images: the 71 hiragana, then the 71 katakana
+};
+
+enum class Syllabary : std::uint8_t { Hiragana, Katakana };
+
+// The syllabary of image n of list (0 <= n < the list's image count).
+Syllabary syllabaryOf(GlyphListName list, int n);
 
 // The three operations through which the cycle shows a card.
 class DrillDisplay {
@@ -26,14 +36,7 @@ public:
     // The whole glyph area becomes white.
     virtual void FillSymbolArea() = 0;
     // Image n of list is drawn through its mask at (0, 0) of the glyph area.
-    virtual void DrawListImage(ImageListRef list, int n) = 0;
-};
-
-// The three glyph image lists of the display, by role.
-struct GlyphLists {
-    ImageListRef hiragana = nullptr; // 71 images
-    ImageListRef katakana = nullptr; // 71 images
-    ImageListRef full = nullptr;     // 142 images: hiragana, then katakana
+    virtual void DrawListImage(GlyphListName list, int n) = 0;
 };
 
 // The state of the card on screen and the two choices, with the steps that move it.
@@ -41,7 +44,7 @@ class CardCycle {
 public:
     // display and orders must outlive the cycle. Starts Blank with no card,
     // Both and SymbolFirst chosen; nothing is shown until ClearSymbol or NextStep.
-    CardCycle(DrillDisplay& display, ShuffledOrders& orders, GlyphLists lists);
+    CardCycle(DrillDisplay& display, ShuffledOrders& orders);
 
     // One press of "Дальше!": reveals the hidden face or draws a new card.
     void NextStep();
@@ -56,7 +59,8 @@ public:
     bool pronShown() const { return PronShown; }
     std::uint8_t curIndex() const { return CurIndex; }
     const std::string& curPron() const { return CurPron; }
-    ImageListRef curList() const { return CurList; }
+    // The list of the current card's glyph; none before the first card.
+    std::optional<GlyphListName> curList() const { return CurList; }
 
 private:
     void PickNext();
@@ -64,13 +68,12 @@ private:
 
     DrillDisplay& display_;
     ShuffledOrders& orders_;
-    GlyphLists lists_;
 
     bool SymbolShown = false;
     bool PronShown = false;
     std::uint8_t CurIndex = 0;
     std::string CurPron;
-    ImageListRef CurList = nullptr;
+    std::optional<GlyphListName> CurList;
 };
 
 } // namespace siloma

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Siloma needs.
-# Safe to run again: it asks apt only for what is missing.
+# Installs the Debian packages Siloma needs, asking apt only for what is missing,
+# so it is safe to run again. Run it as yourself: it uses sudo to install.
+#   scripts/install-deps.sh run          building and running the program
+#   scripts/install-deps.sh test         that, and every tool the tests use
+#   scripts/install-deps.sh test PKG...  that, and the packages named
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libbenchmark-dev python3
+what=${1:-test}
+shift || true
+
+run_packages=(
+  build-essential cmake pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  fonts-wine
+)
+test_packages=(
+  libgtest-dev libbenchmark-dev googletest python3
   libfreetype-dev libfontconfig-dev
-  fonts-ipafont-gothic fonts-paratype fonts-wine fonts-dejavu-core
+  fonts-ipafont-gothic fonts-paratype fonts-dejavu-core
   xvfb xdotool x11-utils x11-apps x11-xserver-utils libx11-dev openbox xclip
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
-  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest nsis
+  wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis
   orca at-spi2-core python3-pyatspi dbus-x11
 )
+
+case $what in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "$@") ;;
+  *) echo "usage: scripts/install-deps.sh run|test [PACKAGE...]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

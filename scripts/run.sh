@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Siloma and starts it from the build folder,
-# where the help text lies beside the program and the settings are kept.
+# Installs what building and running need, builds Siloma in build/ and starts it
+# there, where the help text lies beside the program and the settings are kept.
+# Run it as yourself; it asks sudo only to install packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/install-deps.sh" run
+"$root/scripts/build.sh" "$root/build" -DSILOMA_BUILD_TESTS=OFF -DSILOMA_BUILD_BENCHMARKS=OFF
 cd "$root/build"
-if [ ! -x ./siloma ]; then
-  echo "Siloma: the drill engine is built; the main window is not there yet."
-  exit 0
-fi
 exec ./siloma

@@ -51,7 +51,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     : QDialog(parent, mainWindowFlags),
       HiraganaList(siloma::hiraganaGlyphs()),
       KatakanaList(siloma::katakanaGlyphs()),
-      cycle_(*this, orders, {&HiraganaList, &KatakanaList, &FullList})
+      cycle_(*this, orders)
 {
     setupUi(this);
     // Only a group's selected item is a tab stop, so the first focus goes to the
@@ -184,21 +184,24 @@ void TMainFormWnd::FillSymbolArea()
     shownSyllable_.clear();
 }
 
-void TMainFormWnd::DrawListImage(siloma::ImageListRef list, int n)
+const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) const
 {
-    for (const siloma::ImageList* own : {&HiraganaList, &KatakanaList, &FullList}) {
-        if (list == own) {
-            SymbolDisplay->drawListImage(*own, n);
-            // Images 71..141 of the full list are the katakana.
-            const bool katakana = own == &KatakanaList || (own == &FullList && n >= siloma::RowCount);
-            const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
-            shownSet_ = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
-            shownSyllable_ = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
-            drawn_.glyph = true;
-            return;
-        }
+    switch (name) {
+    case siloma::GlyphListName::Hiragana: return HiraganaList;
+    case siloma::GlyphListName::Katakana: return KatakanaList;
+    case siloma::GlyphListName::Full: return FullList;
     }
-    throw std::invalid_argument("DrawListImage: not an image list of the main window");
+    throw std::invalid_argument("imageList: no such glyph list");
+}
+
+void TMainFormWnd::DrawListImage(siloma::GlyphListName list, int n)
+{
+    SymbolDisplay->drawListImage(imageList(list), n);
+    const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
+    shownSet_ = siloma::syllabaryOf(list, n) == siloma::Syllabary::Katakana ? QStringLiteral("Катакана")
+                                                                             : QStringLiteral("Хирагана");
+    shownSyllable_ = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+    drawn_.glyph = true;
 }
 
 void TMainFormWnd::describeCard()

@@ -40,6 +40,8 @@ public:
     siloma::ImageList HiraganaList;
     siloma::ImageList KatakanaList;
     siloma::ImageList FullList;
+    // The list the drill names.
+    const siloma::ImageList& imageList(siloma::GlyphListName name) const;
 
     // Handlers; each gets the control that raised its event. Every one runs
     // behind the application's error guard.
@@ -71,7 +73,7 @@ protected:
 private:
     void SetPronText(std::string_view text) override;
     void FillSymbolArea() override;
-    void DrawListImage(siloma::ImageListRef list, int n) override;
+    void DrawListImage(siloma::GlyphListName list, int n) override;
 
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)

@@ -18,14 +18,11 @@ using siloma::test::SeededSource;
 
 namespace {
 
-// Three distinct tokens standing for the display's image lists.
-const int images[3] = {};
-const GlyphLists lists{&images[0], &images[1], &images[2]};
 
 struct Call {
     enum Kind { Text, Fill, Draw } kind;
     std::string text;
-    ImageListRef list = nullptr;
+    GlyphListName list = GlyphListName::Full;
     int n = 0;
 
     bool operator==(const Call&) const = default;
@@ -33,10 +30,10 @@ struct Call {
 
 void PrintTo(const Call& call, std::ostream* os)
 {
-    const char* list = call.list == lists.hiragana ? "hiragana"
-                       : call.list == lists.katakana ? "katakana"
-                       : call.list == lists.full ? "full"
-                                                 : "?";
+    const char* list = call.list == GlyphListName::Hiragana ? "hiragana"
+                       : call.list == GlyphListName::Katakana ? "katakana"
+                       : call.list == GlyphListName::Full   ? "full"
+                                                              : "?";
     switch (call.kind) {
     case Call::Text: *os << "SetPronText(\"" << call.text << "\")"; break;
     case Call::Fill: *os << "FillSymbolArea()"; break;
@@ -46,7 +43,7 @@ void PrintTo(const Call& call, std::ostream* os)
 
 Call text(std::string_view t) { return {Call::Text, std::string(t)}; }
 Call fill() { return {Call::Fill, {}}; }
-Call draw(ImageListRef list, int n) { return {Call::Draw, {}, list, n}; }
+Call draw(GlyphListName list, int n) { return {Call::Draw, {}, list, n}; }
 
 // Records every call and keeps what the screen would show: the reading box's
 // text and the images drawn since the glyph area was last whitened.
@@ -62,7 +59,7 @@ public:
         calls.push_back(fill());
         glyphs.clear();
     }
-    void DrawListImage(ImageListRef list, int n) override
+    void DrawListImage(GlyphListName list, int n) override
     {
         calls.push_back(draw(list, n));
         glyphs.push_back({list, n});
@@ -70,11 +67,11 @@ public:
 
     std::vector<Call> calls;
     std::string shownText;
-    std::vector<std::pair<ImageListRef, int>> glyphs;
+    std::vector<std::pair<GlyphListName, int>> glyphs;
 };
 
 struct Rig {
-    explicit Rig(ScriptedSource source) : random(std::move(source)), orders(random), cycle(display, orders, lists) {}
+    explicit Rig(ScriptedSource source) : random(std::move(source)), orders(random), cycle(display, orders) {}
 
     // Presses once and returns the calls that press made.
     std::vector<Call> press()
@@ -108,7 +105,7 @@ void expectScreenMatchesFlags(const Rig& rig)
         EXPECT_TRUE(rig.display.glyphs.empty()) << "glyph area white";
     }
     EXPECT_EQ(rig.display.shownText, c.pronShown() ? c.curPron() : std::string());
-    if (c.curList() != nullptr) {
+    if (c.curList().has_value()) {
         EXPECT_EQ(c.curPron(), readingOf(c.curIndex()));
     }
 }
@@ -189,7 +186,7 @@ TEST(CardCycle, StartsBlankWithNoCardAndShowsNothing)
     EXPECT_FALSE(rig.cycle.pronShown());
     EXPECT_EQ(rig.cycle.curIndex(), 0);
     EXPECT_EQ(rig.cycle.curPron(), "");
-    EXPECT_EQ(rig.cycle.curList(), nullptr);
+    EXPECT_EQ(rig.cycle.curList(), std::nullopt);
     EXPECT_TRUE(rig.display.calls.empty());
 
     rig.cycle.ClearSymbol();
@@ -219,7 +216,7 @@ TEST_P(NextStepTable, OnePress)
         case TextEmpty: expected.push_back(text("")); break;
         case TextPron: expected.push_back(text(SyllableText[static_cast<std::size_t>(card)])); break;
         case Fill: expected.push_back(fill()); break;
-        case Draw: expected.push_back(draw(lists.hiragana, card)); break;
+        case Draw: expected.push_back(draw(GlyphListName::Hiragana, card)); break;
         }
     }
     EXPECT_EQ(calls, expected);
@@ -227,7 +224,7 @@ TEST_P(NextStepTable, OnePress)
     EXPECT_EQ(rig.cycle.pronShown(), c.pronShown);
     EXPECT_EQ(rig.orders.OrderPos(), posBefore + (c.drawsCard ? 1 : 0));
     EXPECT_EQ(rig.cycle.curIndex(), card);
-    EXPECT_EQ(rig.cycle.curList(), lists.hiragana);
+    EXPECT_EQ(rig.cycle.curList(), GlyphListName::Hiragana);
     EXPECT_EQ(rig.cycle.ShowOrder, c.order);
     EXPECT_EQ(rig.cycle.SelectedSet, SymbolSetKind::Hiragana);
     expectScreenMatchesFlags(rig);
@@ -277,7 +274,7 @@ TEST_P(Alternation, NewCardThenReveal)
             EXPECT_EQ(rig.cycle.curIndex(), cardBefore) << "press " << press;
             EXPECT_TRUE(rig.cycle.symbolShown() && rig.cycle.pronShown()) << "press " << press;
         }
-        EXPECT_EQ(rig.cycle.curList(), lists.katakana);
+        EXPECT_EQ(rig.cycle.curList(), GlyphListName::Katakana);
         expectScreenMatchesFlags(rig);
     }
     EXPECT_EQ(cards.size(), 6u) << "six different cards in six draws of one pass";
@@ -293,7 +290,7 @@ namespace {
 
 struct PassCase {
     SymbolSetKind set;
-    ImageListRef list;
+    GlyphListName list;
     int length;
 };
 
@@ -326,9 +323,9 @@ TEST_P(TogetherPass, ShowsEveryItemOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, TogetherPass,
-                         ::testing::Values(PassCase{SymbolSetKind::Hiragana, lists.hiragana, 71},
-                                           PassCase{SymbolSetKind::Katakana, lists.katakana, 71},
-                                           PassCase{SymbolSetKind::Both, lists.full, 142}),
+                         ::testing::Values(PassCase{SymbolSetKind::Hiragana, GlyphListName::Hiragana, 71},
+                                           PassCase{SymbolSetKind::Katakana, GlyphListName::Katakana, 71},
+                                           PassCase{SymbolSetKind::Both, GlyphListName::Full, 142}),
                          [](const ::testing::TestParamInfo<PassCase>& info) {
                              return std::string(nameOf(info.param.set));
                          });
@@ -358,7 +355,7 @@ TEST(CardCycle, SwitchingBetweenSyllabariesContinuesThePass)
         if (press == 30)
             rig.cycle.SelectedSet = SymbolSetKind::Katakana;
         rig.press();
-        EXPECT_EQ(rig.cycle.curList(), press < 30 ? lists.hiragana : lists.katakana);
+        EXPECT_EQ(rig.cycle.curList(), press < 30 ? GlyphListName::Hiragana : GlyphListName::Katakana);
         rows.insert(rig.cycle.curIndex());
     }
     EXPECT_EQ(rows.size(), 71u) << "every row once in the pass";
@@ -377,12 +374,12 @@ TEST(CardCycle, HalfShownHiraganaCardStaysHiraganaOnReveal)
 
     rig.cycle.SelectedSet = SymbolSetKind::Katakana;
     EXPECT_EQ(rig.press(), std::vector<Call>{text(readingOf(static_cast<std::uint8_t>(card)))});
-    EXPECT_EQ(rig.cycle.curList(), lists.hiragana);
+    EXPECT_EQ(rig.cycle.curList(), GlyphListName::Hiragana);
     EXPECT_EQ(rig.orders.OrderPos(), 1);
 
     const std::vector<Call> next = rig.press();
     ASSERT_EQ(next.size(), 3u);
-    EXPECT_EQ(next[2].list, lists.katakana);
+    EXPECT_EQ(next[2].list, GlyphListName::Katakana);
     EXPECT_EQ(rig.orders.OrderPos(), 2);
 }
 
@@ -395,7 +392,7 @@ TEST(CardCycle, ReadingOnlyHiraganaCardRevealsFromTheHiraganaListInBoth)
     const int card = rig.cycle.curIndex();
 
     rig.cycle.SelectedSet = SymbolSetKind::Both;
-    EXPECT_EQ(rig.press(), (std::vector<Call>{fill(), draw(lists.hiragana, card)}));
+    EXPECT_EQ(rig.press(), (std::vector<Call>{fill(), draw(GlyphListName::Hiragana, card)}));
     EXPECT_EQ(rig.orders.OrderPos(), 1);
     expectScreenMatchesFlags(rig);
 }
@@ -423,7 +420,7 @@ TEST_P(BothItems, ShowTheirImageOfTheFullListWithTheRowReading)
     Rig rig(siloma::test::bothStartsWith(c.item));
     rig.cycle.SelectedSet = SymbolSetKind::Both;
     rig.cycle.ShowOrder = Together;
-    EXPECT_EQ(rig.press(), (std::vector<Call>{text(c.reading), fill(), draw(lists.full, c.item)}));
+    EXPECT_EQ(rig.press(), (std::vector<Call>{text(c.reading), fill(), draw(GlyphListName::Full, c.item)}));
     EXPECT_EQ(rig.cycle.curPron(), c.reading);
 }
 
@@ -443,7 +440,7 @@ TEST(CardCycle, ReadingOnlyKatakanaItemOfBothRevealsFromTheFullList)
     EXPECT_EQ(rig.press(), (std::vector<Call>{fill(), text("о")}));
 
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
-    EXPECT_EQ(rig.press(), (std::vector<Call>{fill(), draw(lists.full, 116)}));
+    EXPECT_EQ(rig.press(), (std::vector<Call>{fill(), draw(GlyphListName::Full, 116)}));
     EXPECT_EQ(rig.cycle.curIndex(), 116);
     EXPECT_EQ(rig.orders.OrderPos(), 1);
     expectScreenMatchesFlags(rig);
@@ -462,9 +459,28 @@ TEST(CardCycle, PressesNeverChangeTheChoices)
                 rig.press();
                 EXPECT_EQ(rig.cycle.SelectedSet, set);
                 EXPECT_EQ(rig.cycle.ShowOrder, order);
-                EXPECT_LT(rig.cycle.curIndex(), rig.cycle.curList() == lists.full ? 142 : 71);
+                EXPECT_LT(rig.cycle.curIndex(), rig.cycle.curList() == GlyphListName::Full ? 142 : 71);
                 expectScreenMatchesFlags(rig);
             }
         }
     }
+}
+
+// The full list holds the 71 hiragana and then the 71 katakana.
+TEST(GlyphListNames, SayWhichSyllabaryAnImageShows)
+{
+    struct Case {
+        GlyphListName list;
+        int n;
+        Syllabary expected;
+    };
+    for (const Case c : {Case{GlyphListName::Hiragana, 0, Syllabary::Hiragana},
+                         Case{GlyphListName::Hiragana, 70, Syllabary::Hiragana},
+                         Case{GlyphListName::Katakana, 0, Syllabary::Katakana},
+                         Case{GlyphListName::Katakana, 70, Syllabary::Katakana},
+                         Case{GlyphListName::Full, 0, Syllabary::Hiragana},
+                         Case{GlyphListName::Full, 70, Syllabary::Hiragana},
+                         Case{GlyphListName::Full, 71, Syllabary::Katakana},
+                         Case{GlyphListName::Full, 141, Syllabary::Katakana}})
+        EXPECT_EQ(syllabaryOf(c.list, c.n), c.expected) << "list " << static_cast<int>(c.list) << ", image " << c.n;
 }
