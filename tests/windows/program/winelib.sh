@@ -11,7 +11,7 @@
 extra_tools="xrdb openbox ${extra_tools:-}"
 [ -x "$wine" ] || { echo "skipped: Wine is not installed (Debian: wine64)"; exit 77; }
 [ -f "$template/system.reg" ] || { echo "FAIL: the Wine prefix $template was not made" >&2; exit 1; }
-source "$(dirname "$0")/../../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
 
 export WINEPREFIX="$work/prefix"
 cp -al "$template" "$WINEPREFIX"
