@@ -51,7 +51,7 @@ mapfile -t link < <("$wine" "$shortcut_probe" "$shortcut" | tr -d '\r')
 [ "${link[1]:-}" = "$install_dir" ] || fail "the shortcut's folder is '${link[1]:-}'"
 
 # 3. Started from the shortcut (as the Start menu does, through the shell): the
-#    window, a glyph on Enter, exit code 0 on Esc, siloma.ini in the shortcut's
+#    window, a glyph on Enter, the end on Esc, siloma.ini in the shortcut's
 #    folder, beside Help.txt.
 dir="$work/shortcut-start"
 mkdir -p "$dir"
@@ -62,9 +62,15 @@ window=$(wait_window Siloma) || fail "started from the shortcut: no main window"
 xdotool windowfocus --sync "$window"
 expect_glyph_after_enter "started from the shortcut"
 xdotool key Escape
-expect_exit_0 "started from the shortcut"
+# Wine's start.exe does not wait for a program that a shortcut starts, so the
+# program's end is seen by its window and its settings file.
+window_gone() {
+  ! "$probe" find Siloma >/dev/null 2>&1
+}
+poll 15 window_gone || fail "started from the shortcut: the window stays after Esc"
+poll 15 test -f "$install_unix/siloma.ini" || fail "no siloma.ini in the shortcut's folder"
+expect_exit_0 "start.exe"
 [ ! -e "$dir/siloma.ini" ] || fail "siloma.ini was written in the folder that started the shell"
-[ -f "$install_unix/siloma.ini" ] || fail "no siloma.ini in the shortcut's folder"
 dir=$install_unix
 expect_profile "started from the shortcut" 2 0
 cp "$install_unix/siloma.ini" "$work/siloma.ini.kept"

@@ -61,8 +61,12 @@ start_siloma first-run
 [ "$(xprop -id "$window" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Siloma"' ] ||
   fail "caption: $(xprop -id "$window" _NET_WM_NAME)"
 [ "$(client_size "$window")" = 645x287 ] || fail "main window $(client_size "$window"), not 645x287"
-card "first run"
-[ "$glyph/$reading" = none/empty ] || fail "first run: glyph '$glyph', reading '$reading' before any press"
+# (Polled: the window may be shown before it is painted.)
+blank_card() {
+  card "$1"
+  [ "$glyph/$reading" = none/empty ]
+}
+poll 5 blank_card "first run" || fail "first run: glyph '$glyph', reading '$reading' before any press"
 # "Оба" draws from both sheets (six cards from one of them: 1 in 32).
 seen=""
 for n in 1 2 3 4 5 6; do
@@ -81,7 +85,8 @@ expect_profile "first run" 2 0
 for case in "0 0 hiragana" "1 1 katakana" "0 2 hiragana" "1 0 katakana"; do
   read -r selected show sheet <<<"$case"
   start_siloma "set$selected-order$show" "$(printf '[Main]\r\nSelected=%s\r\nShow=%s\r\n' "$selected" "$show")"
-  card "set $selected order $show"
+  poll 5 blank_card "set $selected order $show" ||
+    fail "set $selected order $show: glyph '$glyph', reading '$reading' before any press"
   for n in 1 2; do
     case $show in
       0) press_expect "glyph first, card $n" "$sheet" empty

@@ -4,7 +4,7 @@
 # by the build) and $wine / $wineserver set. Starts Xvfb and openbox through the
 # end-to-end tests' lib.sh (which skips where a tool is missing), then gives the
 # test a Wine prefix of its own: a copy of the template, hard-linked but for its
-# registry files, so that tests can run side by side and each keeps its own
+# registry files (Wine replaces those whole when it saves them), so that tests can run side by side and each keeps its own
 # screen density, and one Wine server for it, stopped at the end.
 # xvfb_screen may be set before sourcing.
 
@@ -13,7 +13,10 @@ extra_tools="xrdb openbox ${extra_tools:-}"
 [ -f "$template/system.reg" ] || { echo "FAIL: the Wine prefix $template was not made" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
 
-export WINEPREFIX="$work/prefix"
+# Beside the template, on its file system, so that the hard links can be made.
+WINEPREFIX=$(mktemp -d "${template%/}-copy.XXXXXX")
+export WINEPREFIX
+rmdir "$WINEPREFIX"
 cp -al "$template" "$WINEPREFIX"
 for reg in "$WINEPREFIX"/*.reg; do
   cp --remove-destination "$template/$(basename "$reg")" "$reg"
@@ -28,6 +31,7 @@ unset WINEPATH
 stop_wine() {
   "$wineserver" --kill >/dev/null 2>&1 || true
   cleanup
+  rm -rf "$WINEPREFIX"
 }
 trap stop_wine EXIT
 
