@@ -17,7 +17,6 @@
 # print support, tests and the rest off.
 # Progress goes to standard error; standard output carries only the kit's folder.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 version=6.4.2
 kit=${SILOMA_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/siloma/qt-$version-mingw-w64-x86_64}
 build=0
@@ -52,6 +51,7 @@ build_kit() {
   local sudo="" work src
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   local host_version
+  # The host tools must be the kit's version exactly.
   host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
   case $host_version in
     $version+*) ;;
@@ -69,7 +69,8 @@ build_kit() {
 
   work=$(mktemp -d "${TMPDIR:-/tmp}/siloma-windows-qt.XXXXXX")
   say "building in $work"
-  (cd "$work" && apt-get source -qq "qt6-base=$version*")
+  # Debian's source of the host's own Qt (bookworm: 6.4.2+dfsg), its patches applied.
+  (cd "$work" && apt-get source -qq "qt6-base=$host_version")
   src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$version*" | head -n1)
   [ -n "$src" ] || { say "apt-get source gave no qt6-base-$version folder"; exit 1; }
 

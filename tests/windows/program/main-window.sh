@@ -3,10 +3,12 @@
 # openbox: the window "Siloma" appears; Enter draws a glyph of the chosen set in
 # the chosen order; Esc and the close box end the program with exit code 0 and
 # write .\siloma.ini, which GetPrivateProfileStringA reads back as the run's
-# choices; a settings file with other content keeps every other byte.
+# choices; a settings file with other content keeps every other byte; one that
+# cannot be written gives "Unable to write to .\siloma.ini." and still exit code 0.
 # Usage: main-window.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7
+extra_tools=xclip
 source "$(dirname "$0")/winelib.sh"
 
 # card WHAT: a screenshot of the main window; sets glyph to "none" (the glyph area
@@ -118,5 +120,24 @@ expected=$'; my notes\r\n[Other]\r\nSelected=7\r\n\r\n[Main]\r\nColour=red\r\nSe
 [ "$(cat "$dir/siloma.ini")" = "$expected" ] ||
   fail "keeps other bytes: the file became: $(od -c "$dir/siloma.ini" | head -20)"
 expect_profile "keeps other bytes" 1 2
+
+# 5. A settings file that cannot be written (a folder of that name): one error box
+#    captioned "Siloma" with the Windows name of the file, after the windows are
+#    hidden; then exit code 0, the folder untouched.
+mkdir -p "$work/unwritable/siloma.ini"
+start_siloma unwritable
+xdotool key Escape
+box=$(wait_window Siloma "$window") || fail "unwritable: no error box"
+! shown "$window" || fail "unwritable: the main window is still shown"
+printf 'nothing' | xclip -selection clipboard -i
+xdotool windowfocus --sync "$box" key ctrl+c
+error_text_shown() {
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | grep -qxF 'Unable to write to .\siloma.ini.'
+}
+poll 5 error_text_shown || fail "unwritable: the error box says: $(xclip -selection clipboard -o 2>/dev/null)"
+xdotool windowfocus --sync "$box" key Return
+expect_exit_0 "unwritable"
+[ -d "$work/unwritable/siloma.ini" ] && [ -z "$(ls -A "$work/unwritable/siloma.ini")" ] ||
+  fail "unwritable: the folder was changed"
 
 echo "PASS"
