@@ -51,8 +51,7 @@ if(SILOMA_WINDOWS_QT)
   set(SILOMA_WINDOWS_DLL_DIR "${CMAKE_BINARY_DIR}/windows-dlls")
   set(wine_path "WINEPATH=Z:${SILOMA_WINDOWS_DLL_DIR}")
 else()
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-  set(wine_path "")
+  set(wine_path "") # programs are linked statically (CMakeLists.txt)
 endif()
 
 # Debian's wine64 package puts the loader outside PATH.

@@ -118,6 +118,7 @@ if ! kit_ready; then
   elif [ "$build" -eq 1 ]; then
     build_kit
   else
+    [ -z "$archive" ] || say "SILOMA_WINDOWS_QT_ARCHIVE names no file: $archive"
     say "no Qt for Windows in $kit: build it with 'bash scripts/windows-qt.sh --build'" \
       "(about an hour) or name a ready archive in SILOMA_WINDOWS_QT_ARCHIVE"
     exit 2
