@@ -76,32 +76,102 @@ private:
 
 enum class OpenStatus { Opened, Missing, Failed };
 
+// Where a file was found by its name: the folder that holds it (kept open on POSIX
+// systems, named by the system's final path on Windows) and its name there. A write
+// puts its new file, a replacement or a copy beside the file through this, without
+// looking the name up again. Unknown when the folder itself could not be reached.
+class Place {
+public:
+    Place() = default;
+    ~Place();
+    Place(Place&& other) noexcept;
+    Place& operator=(Place&& other) noexcept;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    bool known() const;
+    // The file's path as it was reached (links followed), for messages.
+    std::string path() const;
+    // A name beside the file: its folder's part of path() and name.
+    std::string pathBeside(std::string_view name) const;
+    // The file's own name in its folder.
+    const std::string& name() const { return name_; }
+
+private:
+    friend struct PlaceAccess;
+#ifdef _WIN32
+    std::string folderText_; // the folder's final path, with its separator
+#else
+    int folder_ = -1;        // the folder, open
+    bool folderReadable_ = false; // opened for reading: it can be synced and locked
+    std::string folderText_; // the folder as reached, "" or ending in "/"
+#endif
+    std::string name_;
+};
+
 struct OpenResult {
     OpenStatus status = OpenStatus::Failed;
     File file;
+    Place place; // known when Opened, and when Missing in a folder that exists
 };
 
 // Opens a regular file for reading without waiting on a pipe or a device;
 // anything but a regular file is Failed.
+//
+// On POSIX systems a symbolic link met on the way is followed only as Linux
+// follows it with fs.protected_symlinks=1, whatever the system's own setting: in a
+// folder that is sticky and writable by everyone, only a link that belongs to this
+// process's user or to the folder's owner. Any other link there makes the open Failed.
 OpenResult openForReading(const std::string& path);
 
-// Opens a regular file for reading and writing in place; anything but a regular
-// file, and a file the process may not write, is Failed.
+// Opens a regular file for reading and writing in place, following links as
+// openForReading does; anything but a regular file, and a file the process may not
+// write, is Failed. Missing, with the place where the file would be, when the name
+// (or the link's target) does not exist.
 OpenResult openForUpdate(const std::string& path);
 
-// The path that a write must change: symbolic links followed to the final target,
-// which may not exist yet. nullopt when the links cannot be followed.
-std::optional<std::string> resolveLinks(const std::string& path);
+// Whether the place's name still leads to file (nothing replaced it since it was opened).
+bool stillNames(const Place& place, const File& file);
 
-// Whether the folder that holds path takes new files from this process (a
-// replacement needs one beside the file).
-bool folderTakesNewFiles(const std::string& path);
+// Whether the folder of the place takes new files from this process (a replacement
+// needs one beside the file) and can be synced after a rename.
+bool folderTakesNewFiles(const Place& place);
 
-// Writes pieces, one after the other, to a new file beside path and puts it in
-// place of path in one step, synced. When path exists (open as existing), the new
-// file takes its permission bits and group. false, with path untouched and no new
-// file left behind, when any step fails, including when the group cannot be kept.
-bool replaceWhole(const std::string& path, const std::vector<std::string_view>& pieces, const File* existing);
+enum class ReplaceResult {
+    Replaced,
+    // The new file could not be given the old one's owner, group, mode or extended
+    // attributes (access lists): nothing was changed, the file is better written in place.
+    CannotKeepIdentity,
+    // Nothing was changed, or what was changed has been put back.
+    Failed,
+    // The file was replaced, but the folder could not be synced: the change may not
+    // survive a crash of the system.
+    ReplacedNotSynced,
+    // The replacement failed after the old file had moved and it could not be put
+    // back: it is kept under keptAt.
+    FailedOldFileElsewhere,
+};
+
+struct ReplaceOutcome {
+    ReplaceResult result = ReplaceResult::Failed;
+    std::string keptAt;
+};
+
+// Writes pieces, one after the other, to a new file beside the place's file and puts
+// it in place of that file in one step, synced. With existing (the file at the place,
+// open), the new file is given its owner, group, permission bits and extended
+// attributes, checked on the new file itself; without, the name must still be free.
+// No new file is left behind.
+ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_view>& pieces, const File* existing);
+
+// Removes the temporary files that writers of the place's file left when they were
+// killed before they could remove them: those of processes that no longer run.
+void removeStaleTemporaries(const Place& place);
+
+// Keeps bytes in a new file beside the place's file ("siloma.ini.previous", or
+// "siloma.ini.previous-2", ...), or in the system's temporary folder when its folder
+// takes none; the path of the copy, or "" when no copy could be made.
+std::string keepCopyBeside(const Place& place, std::string_view bytes);
 
 // An exclusive lock of the folder that holds a path, shared by all programs that
 // take it the same way; released when the object goes, or when the process ends.
@@ -118,13 +188,21 @@ public:
     // locked (in time). Release it on the thread that took it (on Windows the lock
     // is a mutex, which belongs to a thread).
     static FolderLock acquireFor(const std::string& path, std::chrono::milliseconds wait);
+    // The lock of the folder that holds the place's file.
+    static FolderLock acquireFor(const Place& place, std::chrono::milliseconds wait);
     bool held() const;
+
+#ifdef _WIN32
+    using Handle = void*;
+#else
+    using Handle = int;
+#endif
 
 private:
 #ifdef _WIN32
-    void* handle_ = nullptr;
+    Handle handle_ = nullptr;
 #else
-    int handle_ = -1;
+    Handle handle_ = -1;
 #endif
 };
 

@@ -1,23 +1,53 @@
-// The file operations on POSIX systems.
+// The file operations on POSIX systems (Linux: the paths are walked with O_PATH).
 
 #include "FileAccess.h"
+#include "FileAccessInternal.h"
+#include "FileAccessSeam.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace siloma::files {
 
+// Reaches the parts of a place that only the file access knows.
+struct PlaceAccess {
+    static int folder(const Place& place) { return place.folder_; }
+    static bool folderReadable(const Place& place) { return place.folderReadable_; }
+    static void set(Place& place, int folder, bool readable, std::string folderText, std::string name)
+    {
+        place.folder_ = folder;
+        place.folderReadable_ = readable;
+        place.folderText_ = std::move(folderText);
+        place.name_ = std::move(name);
+    }
+};
+
 namespace {
+
+#ifdef O_PATH
+constexpr int kPathOnly = O_PATH;
+#else
+constexpr int kPathOnly = O_RDONLY;
+#endif
+
+constexpr int kMaxLinks = 40; // as the kernel allows
 
 std::string directoryPartWithSlash(const std::string& path)
 {
@@ -56,20 +86,170 @@ bool processHasGroup(gid_t group)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
-OpenResult openRegular(const std::string& path, int flags)
+// The rule of fs.protected_symlinks=1: in a folder that is sticky and writable by
+// everyone, a link is followed only when it belongs to the process's user or to the
+// folder's owner.
+bool mayFollowLink(const struct stat& link, const struct stat& folder)
+{
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A folder on the way, opened for reading where the process may read it (so that it
+// can be synced and locked), else for its path only.
+int openFolderAt(int at, const char* name, bool& readable)
+{
+    int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(at, name, kPathOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd;
+}
+
+std::deque<std::string> componentsOf(std::string_view path)
+{
+    std::deque<std::string> parts;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string_view::npos)
+            end = path.size();
+        parts.emplace_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// The link at name in folder, if it may be followed: its target; nullopt otherwise.
+// The link is opened itself, so that the owner checked is the owner of the link read.
+std::optional<std::string> followableLink(int folder, const std::string& name)
+{
+    const Descriptor link(::openat(folder, name.c_str(), kPathOnly | O_NOFOLLOW | O_CLOEXEC));
+    struct stat linkStatus {};
+    struct stat folderStatus {};
+    if (link.get() < 0 || ::fstat(link.get(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)
+        || ::fstat(folder, &folderStatus) != 0)
+        return std::nullopt;
+    if (!mayFollowLink(linkStatus, folderStatus)) {
+        errno = EACCES;
+        return std::nullopt;
+    }
+    std::string target(PATH_MAX, '\0');
+#ifdef O_PATH
+    const ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size());
+#else
+    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+#endif
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+// Walks path one name at a time from the current folder (or the root), following
+// links as the kernel would with fs.protected_symlinks=1, and opens the final name
+// with flags. Nothing is looked up twice: each step starts from the folder the
+// step before opened.
+OpenResult openFollowing(const std::string& path, int flags)
 {
     OpenResult result;
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.status = errno == ENOENT ? OpenStatus::Missing : OpenStatus::Failed;
+    if (path.empty())
         return result;
+    std::deque<std::string> pending = componentsOf(path);
+    bool readable = false;
+    Descriptor folder(openFolderAt(AT_FDCWD, path.front() == '/' ? "/" : ".", readable));
+    std::string folderText = path.front() == '/' ? "/" : "";
+    if (path.front() == '/')
+        pending.pop_front(); // the empty name before the first "/"
+    int links = 0;
+    while (!pending.empty()) {
+        if (folder.get() < 0)
+            return result;
+        const std::string name = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (name.empty() || name == "." || name == "..") {
+            if (last)
+                return result; // the path names a folder
+            if (name == "..") {
+                bool parentReadable = false;
+                folder.reset(openFolderAt(folder.get(), "..", parentReadable));
+                readable = parentReadable;
+                folderText += "../";
+            }
+            continue;
+        }
+        if (!last) {
+            bool nextReadable = false;
+            const int next = openFolderAt(folder.get(), name.c_str(), nextReadable);
+            if (next >= 0) {
+                folder.reset(next);
+                readable = nextReadable;
+                folderText += name + "/";
+                continue;
+            }
+            if (errno == ENOENT) {
+                result.status = OpenStatus::Missing; // no folder: no place either
+                return result;
+            }
+            if (errno != ELOOP && errno != ENOTDIR)
+                return result;
+        } else {
+            const int fd = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0) {
+                File file(fd);
+                struct stat status {};
+                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+                    return result;
+                result.status = OpenStatus::Opened;
+                result.file = std::move(file);
+                PlaceAccess::set(result.place, folder.release(), readable, std::move(folderText), name);
+                return result;
+            }
+            if (errno == ENOENT) {
+                result.status = OpenStatus::Missing;
+                PlaceAccess::set(result.place, folder.release(), readable, std::move(folderText), name);
+                return result;
+            }
+            if (errno != ELOOP && errno != EMLINK)
+                return result;
+        }
+        // A symbolic link (or not a folder, which the link check refuses).
+        const std::optional<std::string> target = followableLink(folder.get(), name);
+        if (!target || ++links > kMaxLinks)
+            return result;
+        std::deque<std::string> parts = componentsOf(*target);
+        if (target->front() == '/') {
+            parts.pop_front();
+            folder.reset(openFolderAt(AT_FDCWD, "/", readable));
+            folderText = "/";
+        }
+        pending.insert(pending.begin(), parts.begin(), parts.end());
     }
-    File file(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return result;
-    result.status = OpenStatus::Opened;
-    result.file = std::move(file);
     return result;
 }
 
@@ -80,32 +260,71 @@ std::string nameInCurrentFolder(std::string_view name)
     return "./" + std::string(name);
 }
 
-// ---- File ----------------------------------------------------------------------
+// ---- Shared steps --------------------------------------------------------------
 
-File::File(Handle handle) : handle_(handle) {}
-
-File::~File()
+void detail::closeHandle(File::Handle handle)
 {
-    if (handle_ >= 0)
-        ::close(handle_);
+    ::close(handle);
 }
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+std::optional<std::uint64_t> detail::sizeOf(File::Handle handle)
+{
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
 
-File& File::operator=(File&& other) noexcept
+void detail::releaseLock(FolderLock::Handle handle)
+{
+    ::close(handle); // releases the lock
+}
+
+// ---- Place ---------------------------------------------------------------------
+
+Place::~Place()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+Place::Place(Place&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      folderReadable_(other.folderReadable_),
+      folderText_(std::move(other.folderText_)),
+      name_(std::move(other.name_))
+{
+}
+
+Place& Place::operator=(Place&& other) noexcept
 {
     if (this != &other) {
-        if (handle_ >= 0)
-            ::close(handle_);
-        handle_ = std::exchange(other.handle_, -1);
+        if (folder_ >= 0)
+            ::close(folder_);
+        folder_ = std::exchange(other.folder_, -1);
+        folderReadable_ = other.folderReadable_;
+        folderText_ = std::move(other.folderText_);
+        name_ = std::move(other.name_);
     }
     return *this;
 }
 
-bool File::isOpen() const
+bool Place::known() const
 {
-    return handle_ >= 0;
+    return folder_ >= 0;
 }
+
+std::string Place::path() const
+{
+    return pathBeside(name_);
+}
+
+std::string Place::pathBeside(std::string_view name) const
+{
+    return (folderText_.empty() ? std::string("./") : folderText_) + std::string(name);
+}
+
+// ---- File ----------------------------------------------------------------------
 
 long long File::read(char* buffer, std::size_t size)
 {
@@ -116,24 +335,12 @@ long long File::read(char* buffer, std::size_t size)
     }
 }
 
-bool File::readToEnd(std::string& bytes)
-{
-    struct stat status {};
-    if (::fstat(handle_, &status) == 0 && status.st_size > 0)
-        bytes.reserve(bytes.size() + static_cast<std::size_t>(status.st_size));
-    char chunk[64 * 1024];
-    for (;;) {
-        const long long n = read(chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 bool File::writeAt(std::uint64_t offset, std::string_view data)
 {
+    if (seam::fails(seam::Step::WriteAt)) {
+        errno = ENOSPC;
+        return false;
+    }
     while (!data.empty()) {
         const ssize_t n = ::pwrite(handle_, data.data(), data.size(), static_cast<off_t>(offset));
         if (n < 0) {
@@ -151,11 +358,15 @@ bool File::writeAt(std::uint64_t offset, std::string_view data)
 
 bool File::resize(std::uint64_t size)
 {
+    if (seam::fails(seam::Step::Resize))
+        return false;
     return ::ftruncate(handle_, static_cast<off_t>(size)) == 0;
 }
 
 bool File::sync()
 {
+    if (seam::fails(seam::Step::Sync))
+        return false;
     return ::fsync(handle_) == 0;
 }
 
@@ -177,63 +388,50 @@ std::optional<FileFacts> File::facts() const
 
 OpenResult openForReading(const std::string& path)
 {
-    return openRegular(path, O_RDONLY);
+    return openFollowing(path, O_RDONLY);
 }
 
 OpenResult openForUpdate(const std::string& path)
 {
-    OpenResult result = openRegular(path, O_RDWR);
+    OpenResult result = openFollowing(path, O_RDWR);
     if (result.status == OpenStatus::Opened) {
         const std::optional<FileFacts> facts = result.file.facts();
         if (!facts || !facts->writeAllowed)
-            return {OpenStatus::Failed, File()};
+            return {OpenStatus::Failed, File(), Place()};
     }
     return result;
 }
 
-std::optional<std::string> resolveLinks(const std::string& path)
+bool stillNames(const Place& place, const File& file)
 {
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0)
-            return errno == ENOENT ? std::optional<std::string>(current) : std::nullopt;
-        if (!S_ISLNK(status.st_mode))
-            return current;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-            return std::nullopt;
-        target.resize(static_cast<std::size_t>(n));
-        current = target.front() == '/' ? target : directoryPartWithSlash(current) + target;
-    }
-    return std::nullopt; // a loop of links
+    struct stat named {};
+    struct stat opened {};
+    return place.known() && ::fstatat(PlaceAccess::folder(place), place.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && ::fstat(file.nativeHandle(), &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 // ---- Replacing -----------------------------------------------------------------
 
-bool folderTakesNewFiles(const std::string& path)
+bool folderTakesNewFiles(const Place& place)
 {
-    const std::string folder = directoryPartWithSlash(path);
-    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return place.known() && PlaceAccess::folderReadable(place)
+           && ::faccessat(PlaceAccess::folder(place), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 namespace {
 
-// A new file beside a path, with a name of its own and mode 0666 less the umask like
-// any new file of the process; removed again unless it has been renamed over the path.
+// A new file beside a place's file, with a name of its own and mode 0666 less the
+// umask like any new file of the process; removed again unless it has been renamed
+// over the file.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& path)
+    explicit TemporaryFile(const Place& place) : folder_(PlaceAccess::folder(place))
     {
-        static std::atomic<unsigned> counter{0};
-        const std::size_t slash = path.rfind('/');
-        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::string prefix =
-            directoryPartWithSlash(path) + "." + base + ".tmp-" + std::to_string(::getpid()) + "-";
+        static std::atomic<unsigned> counter {0};
+        const std::string prefix = detail::temporaryPrefix(place.name(), static_cast<unsigned long>(::getpid()));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = prefix + std::to_string(counter++);
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 name_ = std::move(name);
                 fd_ = fd;
@@ -250,7 +448,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
         if (!name_.empty())
-            ::unlink(name_.c_str());
+            ::unlinkat(folder_, name_.c_str(), 0);
     }
 
     bool valid() const { return fd_ >= 0; }
@@ -272,97 +470,247 @@ public:
     // Syncs and closes the file; a late write error can show here.
     bool finish() { return ::fsync(fd_) == 0 && ::close(std::exchange(fd_, -1)) == 0; }
 
-    // Puts the file in place of path; from then on it is no longer temporary.
-    bool renameOver(const std::string& path)
+    // Puts the file in place of the name; from then on it is no longer temporary.
+    // Without replace, a name that exists by now is left alone and the rename fails.
+    bool renameTo(const std::string& name, bool replace)
     {
-        if (::rename(name_.c_str(), path.c_str()) != 0)
+#ifdef RENAME_NOREPLACE
+        const int done = replace ? ::renameat(folder_, name_.c_str(), folder_, name.c_str())
+                                 : ::renameat2(folder_, name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE);
+#else
+        const int done = ::renameat(folder_, name_.c_str(), folder_, name.c_str());
+#endif
+        if (done != 0)
             return false;
         name_.clear();
         return true;
     }
 
 private:
+    int folder_;
     std::string name_;
     int fd_ = -1;
 };
 
-// Best effort: a rename is durable once its folder is synced.
-void syncFolderOf(const std::string& path)
+std::vector<std::string> attributeNames(int fd)
 {
-    const int fd = openFolderOf(path);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    std::vector<std::string> names;
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0)
+        return names;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got <= 0)
+        return names;
+    list.resize(static_cast<std::size_t>(got));
+    for (std::size_t begin = 0; begin < list.size();) {
+        const std::size_t end = list.find('\0', begin);
+        names.push_back(list.substr(begin, end - begin));
+        begin = end == std::string::npos ? list.size() : end + 1;
     }
+    return names;
+}
+
+// Gives to the new file the extended attributes of the old one (access lists among
+// them) and takes from it those the old one lacks (an access list inherited from the
+// folder); false when that cannot be done.
+bool copyAttributes(int from, int to)
+{
+    const std::vector<std::string> wanted = attributeNames(from);
+    for (const std::string& name : attributeNames(to)) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    }
+    for (const std::string& name : wanted) {
+        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (got < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(got));
+        // The same value already there (a security label the system gave) needs no right to set.
+        std::string present(value.size() + 1, '\0');
+        const ssize_t had = ::fgetxattr(to, name.c_str(), present.data(), present.size());
+        if (had == got && present.compare(0, value.size(), value) == 0)
+            continue;
+        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file the old one's owner, group, mode and extended attributes, and
+// checks on the new file that it has them: the folder (set-group-ID, default access
+// lists) and the mount (grpid) have their say in what a new file gets.
+bool takeIdentity(int from, int to)
+{
+    struct stat old {};
+    struct stat made {};
+    if (::fstat(from, &old) != 0 || ::fstat(to, &made) != 0)
+        return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(to, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!copyAttributes(from, to) || ::fchmod(to, old.st_mode & 07777) != 0 || ::fstat(to, &made) != 0)
+        return false;
+    return made.st_uid == old.st_uid && made.st_gid == old.st_gid && (made.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// A rename is durable once its folder is synced.
+bool syncFolder(const Place& place)
+{
+    if (seam::fails(seam::Step::FolderSync))
+        return false;
+    return ::fsync(PlaceAccess::folder(place)) == 0;
 }
 
 } // namespace
 
-bool replaceWhole(const std::string& path, const std::vector<std::string_view>& pieces, const File* existing)
+ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_view>& pieces, const File* existing)
 {
-    TemporaryFile temporary(path);
+    ReplaceOutcome outcome;
+    // The folder must be open for reading to be synced after the rename.
+    if (!place.known() || !PlaceAccess::folderReadable(place))
+        return outcome;
+    TemporaryFile temporary(place);
     if (!temporary.valid())
-        return false;
-    if (existing != nullptr) {
-        struct stat status {};
-        if (::fstat(existing->nativeHandle(), &status) != 0)
-            return false;
-        if (status.st_gid != ::getegid() && ::fchown(temporary.fd(), static_cast<uid_t>(-1), status.st_gid) != 0)
-            return false;
-        if (::fchmod(temporary.fd(), status.st_mode & 07777) != 0)
-            return false;
+        return outcome;
+    if (existing != nullptr && !takeIdentity(existing->nativeHandle(), temporary.fd())) {
+        outcome.result = ReplaceResult::CannotKeepIdentity;
+        return outcome;
     }
     for (const std::string_view piece : pieces) {
         if (!temporary.writeAll(piece))
-            return false;
+            return outcome;
     }
-    if (!temporary.finish() || !temporary.renameOver(path))
-        return false;
-    syncFolderOf(path);
-    return true;
+    if (!temporary.finish())
+        return outcome;
+    // The name must still lead to the file that was read (the folder lock keeps other
+    // writers of this program out, not other programs).
+    if (existing != nullptr && !stillNames(place, *existing))
+        return outcome;
+    if (!temporary.renameTo(place.name(), existing != nullptr))
+        return outcome;
+    outcome.result = syncFolder(place) ? ReplaceResult::Replaced : ReplaceResult::ReplacedNotSynced;
+    return outcome;
+}
+
+void removeStaleTemporaries(const Place& place)
+{
+    if (!place.known() || !PlaceAccess::folderReadable(place))
+        return;
+    const int fd = ::openat(PlaceAccess::folder(place), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const auto self = static_cast<unsigned long>(::getpid());
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        const unsigned long owner = detail::temporaryOwner(entry->d_name, place.name());
+        // kill() with no signal: ESRCH when no process has the id.
+        if (owner != 0 && owner != self && owner <= static_cast<unsigned long>(INT_MAX)
+            && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) {
+        struct stat status {};
+        if (::fstatat(::dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+    }
+    ::closedir(folder);
+}
+
+namespace {
+
+// Writes bytes to the new file fd, syncs and closes it.
+bool writeAllAndClose(int fd, std::string_view bytes)
+{
+    bool written = true;
+    for (std::string_view rest = bytes; written && !rest.empty();) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    written = written && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+} // namespace
+
+std::string keepCopyBeside(const Place& place, std::string_view bytes)
+{
+    if (!place.known())
+        return {};
+    const int folder = PlaceAccess::folder(place);
+    for (int number = 1; number <= 9; ++number) {
+        const std::string name = place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number));
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (writeAllAndClose(fd, bytes))
+                return place.pathBeside(name);
+            ::unlinkat(folder, name.c_str(), 0);
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    // The folder takes none: the system's temporary folder, in a name of its own.
+    std::error_code error;
+    const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(error);
+    if (error)
+        return {};
+    std::string pattern = (temporaryFolder / (place.name() + ".previous-XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    if (writeAllAndClose(fd, bytes))
+        return pattern;
+    ::unlink(pattern.c_str());
+    return {};
 }
 
 // ---- Folder lock ---------------------------------------------------------------
 
-FolderLock::~FolderLock()
-{
-    if (handle_ >= 0)
-        ::close(handle_); // releases the lock
-}
+namespace {
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
+FolderLock::Handle lockFolder(int fd, std::chrono::milliseconds wait)
 {
-    if (this != &other) {
-        if (handle_ >= 0)
-            ::close(handle_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::milliseconds wait)
-{
-    FolderLock lock;
-    const int fd = openFolderOf(path);
     if (fd < 0)
-        return lock;
+        return -1;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
-            return lock;
+            return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    lock.handle_ = fd;
+    return fd;
+}
+
+} // namespace
+
+FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::milliseconds wait)
+{
+    FolderLock lock;
+    lock.handle_ = lockFolder(openFolderOf(path), wait);
     return lock;
 }
 
-bool FolderLock::held() const
+FolderLock FolderLock::acquireFor(const Place& place, std::chrono::milliseconds wait)
 {
-    return handle_ >= 0;
+    FolderLock lock;
+    if (place.known())
+        lock.handle_ = lockFolder(::openat(PlaceAccess::folder(place), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), wait);
+    return lock;
 }
 
 // ---- Whole files ---------------------------------------------------------------
@@ -381,7 +729,7 @@ WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    const File file(fd);
+    File file(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return fail(errno);
@@ -389,23 +737,9 @@ WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
         return fail(EISDIR);
     if (!S_ISREG(status.st_mode))
         return fail(EINVAL);
-    if (static_cast<std::uint64_t>(status.st_size) > maxBytes)
-        return fail(EFBIG);
-    result.bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        result.bytes.append(chunk, static_cast<std::size_t>(got));
-        if (result.bytes.size() > maxBytes) // grown while being read
-            return fail(EFBIG);
-    }
+    bool tooLarge = false;
+    if (!detail::appendToEnd(file, result.bytes, maxBytes, tooLarge))
+        return fail(tooLarge ? EFBIG : errno);
     result.read = true;
     return result;
 }

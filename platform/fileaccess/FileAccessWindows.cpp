@@ -2,6 +2,8 @@
 // in UTF-8 and are converted to UTF-16 here; "/" and "\" both separate folders.
 
 #include "FileAccess.h"
+#include "FileAccessInternal.h"
+#include "FileAccessSeam.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -203,32 +205,49 @@ std::string nameInCurrentFolder(std::string_view name)
     return ".\\" + std::string(name);
 }
 
+// ---- Shared steps --------------------------------------------------------------
+
+void detail::closeHandle(File::Handle handle)
+{
+    ::CloseHandle(handle);
+}
+
+std::optional<std::uint64_t> detail::sizeOf(File::Handle handle)
+{
+    LARGE_INTEGER size {};
+    if (!::GetFileSizeEx(handle, &size))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void detail::releaseLock(FolderLock::Handle handle)
+{
+    ::ReleaseMutex(handle);
+    ::CloseHandle(handle);
+}
+
+// ---- Place ---------------------------------------------------------------------
+
+Place::~Place() = default;
+Place::Place(Place&& other) noexcept = default;
+Place& Place::operator=(Place&& other) noexcept = default;
+
+bool Place::known() const
+{
+    return !name_.empty();
+}
+
+std::string Place::path() const
+{
+    return folderText_ + name_;
+}
+
+std::string Place::pathBeside(std::string_view name) const
+{
+    return folderText_ + std::string(name);
+}
+
 // ---- File ----------------------------------------------------------------------
-
-File::File(Handle handle) : handle_(handle) {}
-
-File::~File()
-{
-    if (handle_ != nullptr)
-        ::CloseHandle(handle_);
-}
-
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-File& File::operator=(File&& other) noexcept
-{
-    if (this != &other) {
-        if (handle_ != nullptr)
-            ::CloseHandle(handle_);
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-
-bool File::isOpen() const
-{
-    return handle_ != nullptr;
-}
 
 long long File::read(char* buffer, std::size_t size)
 {
@@ -239,24 +258,12 @@ long long File::read(char* buffer, std::size_t size)
     return got;
 }
 
-bool File::readToEnd(std::string& bytes)
-{
-    LARGE_INTEGER size {};
-    if (::GetFileSizeEx(handle_, &size) && size.QuadPart > 0)
-        bytes.reserve(bytes.size() + static_cast<std::size_t>(size.QuadPart));
-    char chunk[64 * 1024];
-    for (;;) {
-        const long long n = read(chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 bool File::writeAt(std::uint64_t offset, std::string_view data)
 {
+    if (seam::fails(seam::Step::WriteAt)) {
+        ::SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
     while (!data.empty()) {
         OVERLAPPED at {};
         at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
@@ -273,6 +280,8 @@ bool File::writeAt(std::uint64_t offset, std::string_view data)
 
 bool File::resize(std::uint64_t size)
 {
+    if (seam::fails(seam::Step::Resize))
+        return false;
     FILE_END_OF_FILE_INFO end {};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     return ::SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end) != 0;
@@ -280,6 +289,8 @@ bool File::resize(std::uint64_t size)
 
 bool File::sync()
 {
+    if (seam::fails(seam::Step::Sync))
+        return false;
     return ::FlushFileBuffers(handle_) != 0;
 }
 
@@ -303,6 +314,70 @@ std::optional<FileFacts> File::facts() const
 
 // ---- Opening -------------------------------------------------------------------
 
+namespace {
+
+// The place of a file named path: its folder part and its name.
+Place placeOfName(const std::string& path);
+
+} // namespace
+
+struct PlaceAccess {
+    static void set(Place& place, std::string folderText, std::string name)
+    {
+        place.folderText_ = std::move(folderText);
+        place.name_ = std::move(name);
+    }
+};
+
+namespace {
+
+Place placeOfName(const std::string& path)
+{
+    Place place;
+    const auto last = std::find_if(path.rbegin(), path.rend(), [](char c) { return c == '\\' || c == '/'; });
+    std::size_t split = static_cast<std::size_t>(path.rend() - last);
+    if (last == path.rend() && path.size() >= 2 && path[1] == ':')
+        split = 2; // "C:name": a file in the current folder of drive C
+    if (split < path.size())
+        PlaceAccess::set(place, path.substr(0, split), path.substr(split));
+    return place;
+}
+
+// The place of an open file: the system's final path of it, links and junctions
+// followed, so that a replacement changes the file that was opened and not a link
+// to it. The name given when the file system cannot name the file.
+Place placeOfOpenFile(HANDLE file, const std::string& path)
+{
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return placeOfName(path);
+        if (length < final.size()) {
+            final.resize(length);
+            return placeOfName(narrow(final));
+        }
+        final.resize(length + 1);
+    }
+}
+
+bool sameFile(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION first {};
+    BY_HANDLE_FILE_INFORMATION second {};
+    return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second)
+           && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
+           && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+bool exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
 OpenResult openForReading(const std::string& path)
 {
     return openRegular(path, GENERIC_READ);
@@ -317,42 +392,30 @@ OpenResult openForUpdate(const std::string& path)
     if (result.status == OpenStatus::Opened
         && (!::GetFileInformationByHandle(result.file.nativeHandle(), &info)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0))
-        return {OpenStatus::Failed, File()};
+        return {OpenStatus::Failed, File(), Place()};
+    if (result.status == OpenStatus::Opened)
+        result.place = placeOfOpenFile(result.file.nativeHandle(), path);
+    else if (result.status == OpenStatus::Missing)
+        result.place = placeOfName(path);
     return result;
 }
 
-// The system follows symbolic links and junctions anywhere in the path and names
-// the file it reached; ReplaceFileW on the link's own name would put a plain file
-// in place of the link.
-std::optional<std::string> resolveLinks(const std::string& path)
+bool stillNames(const Place& place, const File& file)
 {
-    const std::optional<std::wstring> wide = widen(path);
-    if (!wide)
-        return std::nullopt;
-    const OwnedHandle file(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid())
-        return isMissingError(::GetLastError()) ? std::optional<std::string>(path) : std::nullopt;
-    std::wstring final(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return path; // a file system that cannot name it: the name given reaches it
-        if (length < final.size()) {
-            final.resize(length);
-            return narrow(final);
-        }
-        final.resize(length + 1);
-    }
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
+        return false;
+    const OwnedHandle named(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return named.valid() && sameFile(named.get(), file.nativeHandle());
 }
 
 // ---- Replacing -----------------------------------------------------------------
 
-bool folderTakesNewFiles(const std::string& path)
+bool folderTakesNewFiles(const Place& place)
 {
-    const std::optional<std::wstring> wide = widen(path);
-    if (!wide)
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
         return false;
     // The open itself is the system's access check for adding a file to the folder.
     const OwnedHandle folder(openFolder(folderOf(*wide), FILE_ADD_FILE | SYNCHRONIZE));
@@ -361,19 +424,37 @@ bool folderTakesNewFiles(const std::string& path)
 
 namespace {
 
+int WINAPI systemReplaceFile(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)
+{
+    return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+}
+
+std::atomic<seam::ReplaceFileCall> replaceFileOverride {nullptr};
+
+// A name beside path for a file of this process ("tmp" for a new file, "old" for
+// the old file kept during a replacement) that no file has yet.
+std::wstring unusedNameBeside(const std::wstring& path, const wchar_t* kind)
+{
+    static std::atomic<unsigned> counter {0};
+    const std::wstring folder = folderPartWithSeparator(path);
+    const std::wstring base = path.substr(folder.size());
+    const std::wstring prefix =
+        folder + L"." + base + L"." + kind + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    std::wstring name;
+    do
+        name = prefix + std::to_wstring(counter++);
+    while (exists(name));
+    return name;
+}
+
 // A new file beside a path, with a name of its own; deleted again unless it has
 // been put in place of the path.
 class TemporaryFile {
 public:
     TemporaryFile(const std::wstring& path, DWORD attributes)
     {
-        static std::atomic<unsigned> counter {0};
-        const std::wstring folder = folderPartWithSeparator(path);
-        const std::wstring base = path.substr(folder.size());
-        const std::wstring prefix =
-            folder + L"." + base + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::wstring name = prefix + std::to_wstring(counter++);
+            std::wstring name = unusedNameBeside(path, L"tmp");
             HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
                 name_ = std::move(name);
@@ -416,19 +497,36 @@ public:
     }
 
     // Puts the file in place of an existing file, which keeps its name, access list
-    // and attributes; from then on it is no longer temporary.
-    bool replace(const std::wstring& path)
+    // and attributes; from then on it is no longer temporary. The old file is moved to
+    // a backup name first: when the replacement fails after that move (the system's
+    // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or any failure once the old file has left its
+    // name), the old file is put back; when it cannot be, it stays under the backup name.
+    ReplaceOutcome replace(const std::wstring& path)
     {
-        if (!::ReplaceFileW(path.c_str(), name_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return false;
-        name_.clear();
-        return true;
+        ReplaceOutcome outcome;
+        const std::wstring backup = unusedNameBeside(path, L"old");
+        const seam::ReplaceFileCall call = replaceFileOverride.load();
+        if ((call != nullptr ? call : systemReplaceFile)(path.c_str(), name_.c_str(), backup.c_str())) {
+            name_.clear();
+            ::DeleteFileW(backup.c_str());
+            outcome.result = ReplaceResult::Replaced;
+            return outcome;
+        }
+        if (exists(backup)) {
+            if (::MoveFileExW(backup.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                outcome.result = ReplaceResult::Failed;
+            } else {
+                outcome.result = ReplaceResult::FailedOldFileElsewhere;
+                outcome.keptAt = narrow(backup);
+            }
+        }
+        return outcome;
     }
 
-    // Gives the file the name path, where nothing was.
+    // Gives the file the name path, where nothing is.
     bool moveTo(const std::wstring& path)
     {
-        if (!::MoveFileExW(name_.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!::MoveFileExW(name_.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
             return false;
         name_.clear();
         return true;
@@ -441,18 +539,30 @@ private:
 
 } // namespace
 
-bool replaceWhole(const std::string& path, const std::vector<std::string_view>& pieces, const File* existing)
+void seam::setReplaceFileCall(ReplaceFileCall call)
 {
-    const std::optional<std::wstring> wide = widen(path);
-    if (!wide)
-        return false;
+    replaceFileOverride.store(call);
+}
+
+seam::ReplaceFileCall seam::replaceFileCall()
+{
+    const ReplaceFileCall call = replaceFileOverride.load();
+    return call != nullptr ? call : systemReplaceFile;
+}
+
+ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_view>& pieces, const File* existing)
+{
+    ReplaceOutcome outcome;
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
+        return outcome;
     // The new file starts with the old one's attributes (hidden, archive, ...), so that
     // the replacement has them whatever the file system carries over.
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (existing != nullptr) {
         BY_HANDLE_FILE_INFORMATION info {};
         if (!::GetFileInformationByHandle(existing->nativeHandle(), &info))
-            return false;
+            return outcome;
         attributes = info.dwFileAttributes
                      & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
                         | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
@@ -461,14 +571,84 @@ bool replaceWhole(const std::string& path, const std::vector<std::string_view>& 
     }
     TemporaryFile temporary(*wide, attributes);
     if (!temporary.valid())
-        return false;
+        return outcome;
     for (const std::string_view piece : pieces) {
         if (!temporary.writeAll(piece))
-            return false;
+            return outcome;
     }
     if (!temporary.finish())
-        return false;
-    return existing != nullptr ? temporary.replace(*wide) : temporary.moveTo(*wide);
+        return outcome;
+    if (existing != nullptr)
+        return temporary.replace(*wide);
+    if (temporary.moveTo(*wide))
+        outcome.result = ReplaceResult::Replaced;
+    return outcome;
+}
+
+void removeStaleTemporaries(const Place& place)
+{
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
+        return;
+    const std::wstring folder = folderPartWithSeparator(*wide);
+    WIN32_FIND_DATAW found {};
+    const std::wstring pattern = folder + L"." + wide->substr(folder.size()) + L".tmp-*";
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> stale;
+    do {
+        const unsigned long owner = detail::temporaryOwner(narrow(found.cFileName), place.name());
+        if (owner == 0 || owner == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
+        const OwnedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
+        DWORD exitCode = 0;
+        // No such process, or one that has ended and is only still held open.
+        const bool gone = process.valid() ? ::GetExitCodeProcess(process.get(), &exitCode) && exitCode != STILL_ACTIVE
+                                          : ::GetLastError() == ERROR_INVALID_PARAMETER;
+        if (gone)
+            stale.push_back(folder + found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& name : stale)
+        ::DeleteFileW(name.c_str());
+}
+
+std::string keepCopyBeside(const Place& place, std::string_view bytes)
+{
+    const auto writeNew = [&bytes](const std::wstring& name) {
+        const OwnedHandle file(
+            ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            return false;
+        for (std::string_view rest = bytes; !rest.empty();) {
+            DWORD written = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
+            if (!::WriteFile(file.get(), rest.data(), wanted, &written, nullptr) || written == 0) {
+                ::DeleteFileW(name.c_str());
+                return false;
+            }
+            rest.remove_prefix(written);
+        }
+        return ::FlushFileBuffers(file.get()) != 0;
+    };
+    if (!place.known())
+        return {};
+    for (int number = 1; number <= 9; ++number) {
+        const std::string name = place.pathBeside(place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number)));
+        const std::optional<std::wstring> wide = widen(name);
+        if (wide && writeNew(*wide))
+            return name;
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    const std::optional<std::wstring> base = widen(place.name());
+    if (length == 0 || length > MAX_PATH || !base)
+        return {};
+    const std::wstring name = unusedNameBeside(std::wstring(folder, length) + *base, L"previous");
+    return writeNew(name) ? narrow(name) : std::string();
 }
 
 // ---- Folder lock ---------------------------------------------------------------
@@ -478,28 +658,6 @@ bool replaceWhole(const std::string& path, const std::vector<std::string_view>& 
 // The system releases it when its owner ends, however it ends, and it needs no file
 // in the folder, which may be one the user cannot write. A mutex belongs to the
 // thread that took it: the lock is released on that thread.
-
-FolderLock::~FolderLock()
-{
-    if (handle_ != nullptr) {
-        ::ReleaseMutex(handle_);
-        ::CloseHandle(handle_);
-    }
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
-{
-    if (this != &other) {
-        if (handle_ != nullptr) {
-            ::ReleaseMutex(handle_);
-            ::CloseHandle(handle_);
-        }
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
 
 FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::milliseconds wait)
 {
@@ -531,9 +689,9 @@ FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::millisec
     return lock;
 }
 
-bool FolderLock::held() const
+FolderLock FolderLock::acquireFor(const Place& place, std::chrono::milliseconds wait)
 {
-    return handle_ != nullptr;
+    return place.known() ? acquireFor(place.path(), wait) : FolderLock();
 }
 
 // ---- Whole files ---------------------------------------------------------------
@@ -551,29 +709,16 @@ WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
         return fail(ERROR_INVALID_NAME);
     // Other readers are let in, writers are kept out: a file that another program
     // holds open for writing is refused.
-    const OwnedHandle file(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid())
+    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return fail(::GetLastError());
-    if (!isRegularFile(file.get()))
+    File file(handle);
+    if (!isRegularFile(file.nativeHandle()))
         return fail(ERROR_INVALID_PARAMETER);
-    LARGE_INTEGER size {};
-    if (!::GetFileSizeEx(file.get(), &size))
-        return fail(::GetLastError());
-    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
-        return fail(ERROR_FILE_TOO_LARGE);
-    result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    char chunk[64 * 1024];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
-            return fail(::GetLastError());
-        if (got == 0)
-            break;
-        result.bytes.append(chunk, got);
-        if (result.bytes.size() > maxBytes) // grown while being read
-            return fail(ERROR_FILE_TOO_LARGE);
-    }
+    bool tooLarge = false;
+    if (!detail::appendToEnd(file, result.bytes, maxBytes, tooLarge))
+        return fail(tooLarge ? ERROR_FILE_TOO_LARGE : ::GetLastError());
     result.read = true;
     return result;
 }

@@ -16,7 +16,7 @@ std::string readValueText(const std::string& fileName, std::string_view section,
     if (opened.status != files::OpenStatus::Opened)
         return {};
     ProfileValueFinder finder(section, key);
-    std::vector<char> chunk(256 * 1024);
+    std::vector<char> chunk(kSettingsReadPiece);
     for (;;) {
         const long long n = opened.file.read(chunk.data(), chunk.size());
         if (n < 0)
@@ -30,42 +30,72 @@ std::string readValueText(const std::string& fileName, std::string_view section,
     }
 }
 
+// How a write ended: written, or not, with what the learner must know beyond
+// "Unable to write to" the file.
+struct WriteOutcome {
+    bool written = false;
+    std::string note;
+};
+
+WriteOutcome failed(std::string note = {})
+{
+    return {false, std::move(note)};
+}
+
 // Writes the edit into the open file itself: only the bytes from the edit on, then the
-// new length. On a failure the old bytes and length are put back.
-bool writeInPlace(files::File& file, std::string_view old, const ProfileEdit& edit)
+// new length. On a failure the old bytes and length are put back; when even that fails,
+// the old bytes are kept in a file beside it and the note says where.
+WriteOutcome writeInPlace(files::File& file, const files::Place& place, std::string_view old, const ProfileEdit& edit)
 {
     const std::string_view tail = old.substr(edit.at + edit.removed);
     const std::uint64_t newSize = edit.at + edit.inserted.size() + tail.size();
     if (file.writeAt(edit.at, edit.inserted) && file.writeAt(edit.at + edit.inserted.size(), tail)
         && (newSize >= old.size() || file.resize(newSize)) && file.sync())
-        return true;
-    file.writeAt(edit.at, old.substr(edit.at));
-    file.resize(old.size());
-    file.sync();
-    return false;
+        return {true, {}};
+    const bool restored = file.writeAt(edit.at, old.substr(edit.at)) && file.resize(old.size()) && file.sync();
+    if (restored)
+        return failed();
+    const std::string copy = files::keepCopyBeside(place, old);
+    if (copy.empty())
+        return failed("it may be damaged, and its previous content could not be kept");
+    return failed("it may be damaged; its previous content is kept in " + copy);
 }
 
-// Sets the key in the file at path (no link), keeping the file what it was.
-bool writeValue(const std::string& path, std::string_view section, std::string_view key, std::string_view valueText)
+std::string_view noteFor(files::ReplaceOutcome outcome, std::string& text)
 {
-    files::OpenResult opened = files::openForUpdate(path);
-    if (opened.status == files::OpenStatus::Failed)
-        return false;
+    if (outcome.result == files::ReplaceResult::ReplacedNotSynced)
+        text = "written, but the system could not confirm that the change is on the disk";
+    else if (outcome.result == files::ReplaceResult::FailedOldFileElsewhere)
+        text = "its previous content is kept in " + outcome.keptAt;
+    return text;
+}
+
+// Sets the key in the file opened for update (or, Missing, creates it), keeping the
+// file what it was.
+WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std::string_view key,
+                        std::string_view valueText)
+{
+    std::string note;
+    files::removeStaleTemporaries(opened.place);
     if (opened.status == files::OpenStatus::Missing) {
         const ProfileEdit edit = profileEditFor({}, section, key, valueText);
-        return files::replaceWhole(path, {edit.inserted}, nullptr);
+        const files::ReplaceOutcome outcome = files::replaceWhole(opened.place, {edit.inserted}, nullptr);
+        return {outcome.result == files::ReplaceResult::Replaced, std::string(noteFor(outcome, note))};
     }
     std::string old;
     const std::optional<files::FileFacts> facts = opened.file.facts();
     if (!facts || !opened.file.readToEnd(old))
-        return false;
+        return failed();
     const ProfileEdit edit = profileEditFor(old, section, key, valueText);
     const std::string_view bytes = old;
-    if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(path))
-        return files::replaceWhole(path, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)},
-                                   &opened.file);
+    if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(opened.place)) {
+        const files::ReplaceOutcome outcome = files::replaceWhole(
+            opened.place, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)}, &opened.file);
+        if (outcome.result != files::ReplaceResult::CannotKeepIdentity)
+            return {outcome.result == files::ReplaceResult::Replaced, std::string(noteFor(outcome, note))};
+    }
     // A replacement would not be the same file, or cannot be made: change it where it is.
-    return writeInPlace(opened.file, old, edit);
+    return writeInPlace(opened.file, opened.place, old, edit);
 }
 
 } // namespace
@@ -83,21 +113,32 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
 {
-    bool written = false;
+    WriteOutcome outcome;
     try {
-        const std::optional<std::string> path = files::resolveLinks(fileName_);
-        if (path) {
+        // The file is opened once, links followed as the reader follows them, and both
+        // the read of its bytes and the write go through what was opened. The first
+        // write takes the folder's lock after opening; when another writer replaced the
+        // file in between, it is opened again under the lock.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            files::OpenResult opened = files::openForUpdate(fileName_);
+            if (opened.status == files::OpenStatus::Failed || !opened.place.known())
+                break;
             if (!folderLockTried_) {
                 folderLockTried_ = true;
-                folderLock_ = files::FolderLock::acquireFor(*path, std::chrono::milliseconds(kFolderLockWaitMs));
+                folderLock_ = files::FolderLock::acquireFor(opened.place, std::chrono::milliseconds(kFolderLockWaitMs));
+                if (opened.status == files::OpenStatus::Opened ? !files::stillNames(opened.place, opened.file)
+                                                               : files::openForUpdate(fileName_).status
+                                                                     != files::OpenStatus::Missing)
+                    continue;
             }
-            written = writeValue(*path, section, key, std::to_string(value));
+            outcome = writeValue(opened, section, key, std::to_string(value));
+            break;
         }
     } catch (const std::exception&) {
-        written = false; // e.g. short of memory: the file has not been touched
+        outcome = failed(); // e.g. short of memory: the file has not been touched
     }
-    if (!written)
-        throw std::runtime_error("Unable to write to " + fileName_);
+    if (!outcome.written)
+        throw std::runtime_error("Unable to write to " + fileName_ + (outcome.note.empty() ? "" : " (" + outcome.note + ")"));
 }
 
 } // namespace siloma

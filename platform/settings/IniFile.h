@@ -6,6 +6,7 @@
 #include "FileAccess.h"
 #include "ProfileText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace siloma {
 
 // How long a write waits for another settings object's folder lock.
 inline constexpr int kFolderLockWaitMs = 5000;
+
+// How many bytes the reader reads from the file at a time.
+inline constexpr std::size_t kSettingsReadPiece = 256 * 1024;
 
 // One settings file, named as the program names it (e.g. "./siloma.ini", relative to
 // the current directory). The file is opened only for the moment of each access.
@@ -30,17 +34,27 @@ public:
 
     // Writes value as decimal text into the line that ReadInteger reads (or adds the
     // key, or the section); throws std::runtime_error("Unable to write to " + fileName)
-    // on failure, with the file left byte for byte as it was.
+    // on failure, with the file left byte for byte as it was. When even putting it back
+    // fails, the message goes on in brackets with what happened and where the previous
+    // content is kept (a file beside it, "siloma.ini.previous"); a replacement that
+    // the system could not confirm on the disk (its folder not synced) is a failure too.
+    //
+    // The file is opened once, by its name: links are followed as the reader follows
+    // them (on POSIX systems, a link in a sticky folder writable by everyone only when
+    // it belongs to this user or to the folder's owner), and the write goes to the file
+    // that was opened, or to its folder for a replacement.
     //
     // A file that this process owns, with a single link, in a folder that takes new
     // files, and that no other program holds open in a way that forbids replacing
-    // it (Windows), is replaced in one step: the new content goes to a temporary file beside
-    // it, with its permission bits and group, is synced and renamed over it. Any other
-    // file keeps its identity (owner, links, attributes) and is written in place: the
-    // bytes from the first change on, then the length, then a sync; a failure part way
-    // puts the old bytes back. Symbolic links are followed to the file they name. A
-    // file whose write bits forbid this process to write (root included), a folder or
-    // another non-regular file cannot be written.
+    // it (Windows), is replaced in one step: the new content goes to a temporary file
+    // beside it, which is given its owner, group, permission bits and extended
+    // attributes (access lists), checked on the new file, and is synced and renamed
+    // over it. Any other file, and one whose identity the new file cannot take, keeps
+    // its identity and is written in place: the bytes from the first change on, then
+    // the length, then a sync; a failure part way puts the old bytes back. A file whose
+    // write bits forbid this process to write (root included), a file the reader could
+    // not open, a folder or another non-regular file cannot be written. Temporary files
+    // left beside the file by writers that no longer run are removed.
     //
     // The first write locks the folder that holds the file, and the object keeps the
     // lock until it is released: the writes of two objects, two programs ending at

@@ -108,11 +108,11 @@ LineInfo classifyLine(std::string_view line)
 // The value text of a key line, cut the way the profile functions' buffer cuts it:
 // the opening quote goes first, and the closing one is dropped only when the text
 // fits the buffer with it; so a text that just fills the buffer loses its last byte.
-std::string valueTextOf(std::string_view line, const LineInfo& info)
+std::string valueTextOf(const ProfileLine& line)
 {
-    if (!info.hasValue)
+    if (!line.hasValue)
         return {};
-    std::string_view value = cutAtNul(line.substr(info.valueBegin, info.valueEnd - info.valueBegin));
+    std::string_view value = cutAtNul(line.content.substr(line.valueBegin, line.valueEnd - line.valueBegin));
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
     if (quoted)
         value.remove_prefix(1);
@@ -159,27 +159,47 @@ std::string_view lineEndOf(std::string_view text)
 
 } // namespace
 
-// ---- Reading -----------------------------------------------------------------------
+// ---- Walking the lines -------------------------------------------------------------
 
-ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key) : section_(section), key_(key)
-{
-}
+ProfileLineWalker::ProfileLineWalker(std::string_view section, std::string_view key) : section_(section), key_(key) {}
 
-bool ProfileValueFinder::takeLine(std::string_view line)
+ProfileLine ProfileLineWalker::take(std::string_view line)
 {
+    ProfileLine seen;
     if (firstLine_) {
         firstLine_ = false;
         if (line.starts_with(kUtf8Bom))
-            line.remove_prefix(kUtf8Bom.size());
+            seen.skipped = kUtf8Bom.size();
     }
-    const LineInfo info = classifyLine(line);
+    seen.content = line.substr(seen.skipped);
+    const LineInfo info = classifyLine(seen.content);
     if (info.kind == LineInfo::Kind::Header) {
-        if (inSection_)
-            done_ = true; // only the first section of the name counts
-        else if (sameName(info.name, section_))
+        if (inSection_) {
+            seen.kind = ProfileLine::Kind::SectionEnd;
+        } else if (sameName(info.name, section_)) {
             inSection_ = true;
-    } else if (info.kind == LineInfo::Kind::Key && inSection_ && sameName(info.name, key_)) {
-        value_ = valueTextOf(line, info);
+            seen.kind = ProfileLine::Kind::SectionStart;
+        }
+    } else if (info.kind == LineInfo::Kind::Key && inSection_) {
+        seen.kind = sameName(info.name, key_) ? ProfileLine::Kind::Key : ProfileLine::Kind::SectionLine;
+        seen.hasValue = info.hasValue;
+        seen.valueBegin = info.valueBegin;
+        seen.valueEnd = info.valueEnd;
+    }
+    return seen;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key) : walker_(section, key) {}
+
+bool ProfileValueFinder::takeLine(std::string_view line)
+{
+    const ProfileLine seen = walker_.take(line);
+    if (seen.kind == ProfileLine::Kind::Key) {
+        value_ = valueTextOf(seen);
+        done_ = true;
+    } else if (seen.kind == ProfileLine::Kind::SectionEnd) {
         done_ = true;
     }
     return done_;
@@ -289,43 +309,36 @@ std::optional<std::int32_t> profileTextToInt(std::string_view text)
 ProfileEdit profileEditFor(std::string_view fileBytes, std::string_view section, std::string_view key,
                            std::string_view valueText)
 {
-    const std::string_view lineEnd = lineEndOf(fileBytes);
-    const std::size_t start = fileBytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-
+    ProfileLineWalker walker(section, key);
     bool inSection = false;
     LineSpan lastFilled; // the section's last non-blank line, its header at first
-    for (std::size_t pos = start; pos < fileBytes.size();) {
+    bool lastLineOpen = false; // the file's last line has content but no line end
+    for (std::size_t pos = 0; pos < fileBytes.size();) {
         const LineSpan span = lineAt(fileBytes, pos);
         pos = span.next;
-        const std::string_view line = fileBytes.substr(span.begin, span.end - span.begin);
-        const LineInfo info = classifyLine(line);
-        if (info.kind == LineInfo::Kind::Header) {
-            if (inSection)
-                break;
-            if (sameName(info.name, section)) {
-                inSection = true;
-                lastFilled = span;
-            }
-            continue;
-        }
-        if (!inSection || info.kind == LineInfo::Kind::Blank)
-            continue;
-        if (sameName(info.name, key)) {
-            ProfileEdit edit{span.begin + info.valueBegin, info.valueEnd - info.valueBegin, std::string()};
-            if (!info.hasValue)
+        const ProfileLine seen = walker.take(fileBytes.substr(span.begin, span.end - span.begin));
+        lastLineOpen = !seen.content.empty() && span.next == span.end;
+        if (seen.kind == ProfileLine::Kind::SectionEnd)
+            break;
+        if (seen.kind == ProfileLine::Kind::Key) {
+            const std::size_t lineStart = span.begin + seen.skipped;
+            ProfileEdit edit{lineStart + seen.valueBegin, seen.valueEnd - seen.valueBegin, std::string()};
+            if (!seen.hasValue)
                 edit.inserted = "=";
             edit.inserted.append(valueText);
             return edit;
         }
-        lastFilled = span;
+        if (seen.kind == ProfileLine::Kind::SectionStart)
+            inSection = true;
+        if (seen.kind == ProfileLine::Kind::SectionStart || seen.kind == ProfileLine::Kind::SectionLine)
+            lastFilled = span;
     }
 
+    const std::string_view lineEnd = lineEndOf(fileBytes);
     ProfileEdit edit;
     edit.at = inSection ? lastFilled.next : fileBytes.size();
     // A line that ends the file without a line end gets one before anything follows it.
-    const bool lastLineOpen = inSection ? lastFilled.next == lastFilled.end
-                                        : fileBytes.size() > start && !isLineEnd(fileBytes.back());
-    if (lastLineOpen)
+    if (inSection ? lastFilled.next == lastFilled.end : lastLineOpen)
         edit.inserted.append(lineEnd);
     if (!inSection)
         edit.inserted.append("[").append(section).append("]").append(lineEnd);

@@ -29,6 +29,42 @@ inline constexpr std::size_t kMaxValueText = 2047;
 // kMaxValueText bytes the way the profile functions' buffer cuts it.
 std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key);
 
+// One line of a file as the settings rules see it, from ProfileLineWalker.
+struct ProfileLine {
+    enum class Kind {
+        Other,        // a blank line, or any line outside the section
+        SectionStart, // the header of the section (its first of the name)
+        SectionLine,  // a filled line of the section that is not the key's
+        Key,          // the key's line: its first in the section
+        SectionEnd,   // the first header after the section
+    };
+    Kind kind = Kind::Other;
+    std::size_t skipped = 0; // bytes of a byte order mark skipped at the line's start
+    std::string_view content; // the line without them
+    // For the key's line, offsets in content: the value as the line holds it, blanks
+    // around it excluded; for a key without '=' (hasValue false), the empty span just
+    // after its name.
+    bool hasValue = false;
+    std::size_t valueBegin = 0;
+    std::size_t valueEnd = 0;
+};
+
+// The rules that reading and editing share, applied line by line (lines without
+// their line ends, in order): the UTF-8 byte order mark before the first line is
+// skipped; only the first section of the name counts, and in it only the first key of
+// the name. After Key or SectionEnd the rest of the file does not matter.
+class ProfileLineWalker {
+public:
+    ProfileLineWalker(std::string_view section, std::string_view key);
+    ProfileLine take(std::string_view line);
+
+private:
+    std::string section_;
+    std::string key_;
+    bool firstLine_ = true;
+    bool inSection_ = false;
+};
+
 // Finds a value text in a file that arrives in pieces: feed() the bytes in order,
 // then finish(). Holds only the unfinished line between pieces.
 class ProfileValueFinder {
@@ -47,11 +83,8 @@ public:
 private:
     bool takeLine(std::string_view line);
 
-    std::string section_;
-    std::string key_;
+    ProfileLineWalker walker_;
     std::string pending_;
-    bool firstLine_ = true;
-    bool inSection_ = false;
     bool done_ = false;
     std::string value_;
 };

@@ -1,6 +1,9 @@
 #include "Privileges.h"
 
+#include "ChildRun.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -8,7 +11,6 @@
 
 #include <grp.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace siloma::test {
@@ -29,62 +31,28 @@ bool writeText(const char* file, const std::string& text)
     return static_cast<bool>(out.flush());
 }
 
-void writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
-}
+// Long enough for any setup a test makes in its child; a child that hangs past it
+// is killed and reported.
+constexpr std::chrono::minutes kChildDeadline{5};
 
-// Forks; the child runs become (empty text: done, else why not) and then body,
-// and its answer comes back through a pipe.
-std::string runInChild(const std::function<std::string()>& become, const std::function<std::string()>& body)
+// Runs in a child (ChildRun): become (empty text: done, else why not) and then body.
+std::string runBecoming(const std::function<std::string()>& become, const std::function<std::string()>& body)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "error: " + failure("pipe");
-    const pid_t child = ::fork();
-    if (child < 0)
-        return "error: " + failure("fork");
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string answer;
-        try {
-            const std::string missing = become();
-            answer = missing.empty() ? body() : "skip: " + missing;
-        } catch (const std::exception& error) {
-            answer = std::string("error: ") + error.what();
-        } catch (...) {
-            answer = "error: unknown exception";
-        }
-        writeAll(channel[1], answer);
-        // No exit handlers: they belong to the test process.
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string answer;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        answer.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "error: the child ended abnormally (wait status " + std::to_string(status) + "): " + answer;
-    return answer;
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            try {
+                const std::string missing = become();
+                return missing.empty() ? body() : "skip: " + missing;
+            } catch (const std::exception& error) {
+                return std::string("error: ") + error.what();
+            } catch (...) {
+                return std::string("error: unknown exception");
+            }
+        },
+        kChildDeadline);
+    if (!outcome.succeeded())
+        return "error: the child " + outcome.describe() + ": " + outcome.output;
+    return outcome.output;
 }
 
 } // namespace
@@ -109,7 +77,7 @@ std::string enterUserNamespaceAsRoot()
 
 std::string runAsRoot(const std::function<std::string()>& body)
 {
-    return runInChild(
+    return runBecoming(
         [] {
             if (runningAsRoot())
                 return std::string();
@@ -121,13 +89,32 @@ std::string runAsRoot(const std::function<std::string()>& body)
 
 std::string runWithoutRootRights(const std::function<std::string()>& body)
 {
-    return runInChild(
+    return runBecoming(
         [] {
             if (!runningAsRoot())
                 return std::string();
             if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
                 || ::setresuid(kNobody, kNobody, kNobody) != 0)
                 return failure("could not become the user nobody");
+            return std::string();
+        },
+        body);
+}
+
+} // namespace siloma::test
+
+namespace siloma::test {
+
+std::string runAsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
+                      const std::function<std::string()>& body)
+{
+    return runBecoming(
+        [&] {
+            if (!runningAsRoot())
+                return std::string("needs root to become another user");
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
+                || ::setresuid(user, user, user) != 0)
+                return failure("could not become user " + std::to_string(user));
             return std::string();
         },
         body);

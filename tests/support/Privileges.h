@@ -23,6 +23,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace siloma::test {
 
@@ -47,6 +50,12 @@ std::string runAsRoot(const std::function<std::string()>& body);
 // are). Returns what body returned, or "skip: " and why the rights could not be
 // dropped.
 std::string runWithoutRootRights(const std::function<std::string()>& body);
+
+// Runs body in a forked child as the user user, with the group group and the
+// supplementary groups groups: for a test run as root. Returns what body returned,
+// or "skip: " and why that user could not be had.
+std::string runAsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
+                      const std::function<std::string()>& body);
 
 } // namespace siloma::test
 

@@ -102,21 +102,29 @@ TEST(WindowsLinks, ThePathOfTheFileItselfIsWhatAWriteChanges)
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "x");
     // A name the system takes to the same file: another spelling of the folder.
-    const auto resolved = resolveLinks(dir.path() + "\\.\\siloma.ini");
-    ASSERT_TRUE(resolved);
-    writeBytes(*resolved, "through the resolved name");
+    std::string resolved;
+    {
+        const OpenResult opened = openForUpdate(dir.path() + "\\.\\siloma.ini");
+        ASSERT_STREQ(statusName(opened.status), "opened");
+        resolved = opened.place.path();
+    }
+    writeBytes(resolved, "through the resolved name");
     EXPECT_EQ(readBytes(path), "through the resolved name");
-    EXPECT_EQ(resolveLinks(dir.file("missing.ini")), dir.file("missing.ini"));
+    EXPECT_EQ(openForUpdate(dir.file("missing.ini")).place.path(), dir.file("missing.ini"));
 
     const std::string link = dir.file("link.ini");
     if (!::CreateSymbolicLinkW(widen(link).c_str(), widen(path).c_str(), 0))
         GTEST_SKIP() << "symbolic links cannot be made here: " << systemTextOf(::GetLastError());
     if (readBytes(link) != readBytes(path))
         GTEST_SKIP() << "this system's symbolic links do not lead to their target"; // Wine 8
-    const auto target = resolveLinks(link);
-    ASSERT_TRUE(target);
-    EXPECT_EQ(readBytes(*target), readBytes(path));
-    EXPECT_EQ(target->find("link.ini"), std::string::npos) << *target;
+    std::string target;
+    {
+        const OpenResult opened = openForUpdate(link);
+        ASSERT_STREQ(statusName(opened.status), "opened");
+        target = opened.place.path();
+    }
+    EXPECT_EQ(readBytes(target), readBytes(path));
+    EXPECT_EQ(target.find("link.ini"), std::string::npos) << target;
 }
 
 TEST(WindowsFolderLock, ExcludesAnotherTakerAndIsFreedWhenItsHolderIsKilled)

@@ -1,9 +1,10 @@
 #pragma once
-// What the settings tests share: private folders, whole-file reads and writes, child
-// processes with another identity, and the fixture table of value texts (its own
-// header, for the Windows build too).
+// What the settings tests share: private folders, whole-file reads and writes, the
+// children of tests/support (ChildRun, Privileges) under the names these tests use,
+// and the fixture table of value texts (its own header, for the Windows build too).
 
 #include "ChildRun.h"
+#include "Privileges.h"
 #include "IniFile.h"
 #include "SettingsFixtureTable.h"
 #include "TempFolder.h"
@@ -23,9 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace siloma::test {
@@ -85,32 +84,26 @@ inline std::string writeError(const std::string& fileName, std::string_view key,
     return "no error";
 }
 
-// Runs body in a child process and returns what it returned; the child's limits and
-// identity can change without touching the test process.
+// Runs body in a child process (ChildRun) and returns what it returned; the child's
+// limits and mounts can change without touching the test process.
 inline std::string runInChild(const std::function<std::string()>& body)
 {
     const ChildOutcome outcome = siloma::test::runInChild(body, std::chrono::seconds(60));
     return outcome.finished ? outcome.output : outcome.describe();
 }
 
-// Runs body as another user: uid and gid, with the supplementary groups given.
+// Runs body as another user: uid and gid, with the supplementary groups given
+// (Privileges.h; for tests run as root).
 inline std::string runAs(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<std::string()>& body)
 {
-    return runInChild([&] {
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0
-            || ::setresuid(user, user, user) != 0)
-            return std::string("could not change the user");
-        return body();
-    });
+    return runAsUser(user, group, groups, body);
 }
 
-// Runs body as the unprivileged user nobody when the tests run as root (root ignores
-// permission bits).
+// Runs body without root's rights: as the user nobody when the tests run as root,
+// who ignores permission bits (Privileges.h).
 inline std::string runUnprivileged(const std::function<std::string()>& body)
 {
-    if (::geteuid() != 0)
-        return body();
-    return runAs(65534, 65534, {}, body);
+    return runWithoutRootRights(body);
 }
 
 } // namespace siloma::test

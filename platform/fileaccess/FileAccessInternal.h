@@ -1,0 +1,32 @@
+#pragma once
+// What the two implementations of the file access share, and the few calls each
+// gives the shared code (FileAccessCommon.cpp). Not for use outside platform/fileaccess.
+
+#include "FileAccess.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace siloma::files::detail {
+
+// Per system: closes an open file handle.
+void closeHandle(File::Handle handle);
+// Per system: the file's size now, when the system tells it.
+std::optional<std::uint64_t> sizeOf(File::Handle handle);
+// Per system: releases and closes a held folder lock.
+void releaseLock(FolderLock::Handle handle);
+
+// Appends the rest of file to bytes; false on a read error (the system's error code
+// is still the last error then), tooLarge when bytes would pass maxBytes.
+bool appendToEnd(File& file, std::string& bytes, std::uint64_t maxBytes, bool& tooLarge);
+
+// The name of a temporary file of the process processId for the file name:
+// ".name.tmp-PID-N".
+std::string temporaryPrefix(std::string_view name, unsigned long processId);
+// The process id in a temporary file's name for the file name, or 0 when entry is no
+// such name.
+unsigned long temporaryOwner(std::string_view entry, std::string_view name);
+
+} // namespace siloma::files::detail

@@ -1,0 +1,248 @@
+// The settings object when a write cannot be made: files that are no regular files,
+// read-only and unreadable files, folders that take no new file, writes that fail
+// part way (through the file access's seam where the system fails only by bad luck),
+// and the temporary files of writers that were killed.
+
+#include "FileAccessSeam.h"
+#include "IniFile.h"
+#include "Privileges.h"
+#include "SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using siloma::IniFile;
+using namespace siloma::test;
+
+namespace {
+
+TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteError)
+{
+    TempDir dir;
+    const std::string folder = dir.file("siloma.ini");
+    fs::create_directory(folder);
+    writeBytes(folder + "/inside", "x");
+    EXPECT_EQ(writeError(folder, "Selected", 1), "Unable to write to " + folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"inside"});
+
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    EXPECT_EQ(writeError(fifo, "Selected", 1), "Unable to write to " + fifo);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fifo.ini", "siloma.ini"}));
+
+    // A device (a private copy of /dev/null, where this process may make one) reads as
+    // empty and is not replaced by a file.
+    const std::string device = dir.file("device.ini");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root (" << std::strerror(errno)
+                     << "); the folder and the FIFO were checked";
+    EXPECT_EQ(IniFile(device).ReadInteger("Main", "Selected", 2), 2);
+    EXPECT_EQ(writeError(device, "Selected", 1), "Unable to write to " + device);
+    EXPECT_TRUE(fs::is_character_file(device));
+}
+
+// Whether the unprivileged user may create files in folder (the setup under test).
+bool canCreateIn(const std::string& folder)
+{
+    const std::string probe = folder + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+TEST(IniFileWriteFailure, ReadOnlyFileIsLeftUnchanged)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0); // the folder itself is writable
+    const std::string path = dir.file("siloma.ini");
+    const std::string before = "[Main]\r\nSelected=1\r\nShow=2\r\n";
+    writeBytes(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    const std::string result = runUnprivileged([&] {
+        if (!canCreateIn(dir.path()))
+            return std::string("skip: the folder cannot be written by the unprivileged user");
+        const std::int32_t read = IniFile(path).ReadInteger("Main", "Show", 0);
+        return std::to_string(read) + " " + writeError(path, "Selected", 0);
+    });
+    if (result.starts_with("skip"))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "2 Unable to write to " + path);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(modeOf(path), 0444u);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+}
+
+TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.file("siloma.ini");
+    const std::string before = "[Main]\nSelected=1\n";
+    writeBytes(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0); // writable but not readable: its bytes cannot be kept
+
+    const std::string result = runUnprivileged([&] {
+        if (!canCreateIn(dir.path()))
+            return std::string("skip: the folder cannot be written by the unprivileged user");
+        const std::int32_t read = IniFile(path).ReadInteger("Main", "Selected", 2);
+        return std::to_string(read) + " " + writeError(path, "Selected", 0);
+    });
+    if (result.starts_with("skip"))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "2 Unable to write to " + path);
+    EXPECT_EQ(modeOf(path), 0200u);
+    // Only root reads past the missing read bit; the owner gives it back to check.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+}
+
+// A new file in a folder that takes none is an error, and nothing is left there.
+TEST(IniFileWriteFailure, NewFileInAFolderThatTakesNoneIsAnError)
+{
+    TempDir dir;
+    const std::string folder = dir.file("ro");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const std::string result = runUnprivileged([&] { return writeError(folder + "/new.ini", "Selected", 0); });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result, "Unable to write to " + folder + "/new.ini");
+    EXPECT_TRUE(entriesOf(folder).empty());
+}
+
+// A write that fails after the temporary file exists (here: the file size limit is
+// smaller than the new content) removes it again.
+TEST(IniFileWriteFailure, FailedWriteRemovesItsTemporaryFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("siloma.ini");
+    const std::string before = "[Main]\n; " + std::string(200, '-') + "\nSelected=1\n";
+    writeBytes(path, before);
+
+    const std::string result = runInChild([&] {
+        const rlimit limit{100, 100};
+        if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("could not limit the file size");
+        return writeError(path, "Selected", 0);
+    });
+    EXPECT_EQ(result, "Unable to write to " + path);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+}
+
+// What the failing steps below do: the hook makes a step fail as a full disk would.
+int failedSyncs = 0;
+bool failEveryWriteAfterAFailedSync(siloma::files::seam::Step step)
+{
+    using siloma::files::seam::Step;
+    if (step == Step::Sync)
+        return ++failedSyncs > 0;
+    return step == Step::WriteAt && failedSyncs > 0;
+}
+bool failFolderSyncs(siloma::files::seam::Step step)
+{
+    return step == siloma::files::seam::Step::FolderSync;
+}
+
+class FailingSteps {
+public:
+    explicit FailingSteps(siloma::files::seam::FailHook hook)
+    {
+        failedSyncs = 0;
+        siloma::files::seam::setFailHook(hook);
+    }
+    ~FailingSteps() { siloma::files::seam::setFailHook(nullptr); }
+    FailingSteps(const FailingSteps&) = delete;
+    FailingSteps& operator=(const FailingSteps&) = delete;
+};
+
+// An in-place write fails part way (its sync), and so does putting the old bytes back
+// (as on a copy-on-write file system that is full): the learner is told, and the old
+// bytes are kept in a file beside it that the message names.
+TEST(IniFileWriteFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
+{
+    TempDir dir;
+    const std::string path = dir.file("siloma.ini");
+    const std::string before = "; mine\n[Main]\nSelected=0\n";
+    writeBytes(path, before);
+    ASSERT_EQ(::link(path.c_str(), dir.file("other.ini").c_str()), 0); // written in place
+    std::string error;
+    {
+        const FailingSteps failing(failEveryWriteAfterAFailedSync);
+        error = writeError(path, "Selected", 1);
+    }
+    EXPECT_EQ(error, "Unable to write to " + path + " (it may be damaged; its previous content is kept in " + path
+                         + ".previous)");
+    EXPECT_EQ(readBytes(path + ".previous"), before);
+    EXPECT_EQ(modeOf(path + ".previous"), 0600u);
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"other.ini", "siloma.ini", "siloma.ini.previous"}));
+}
+
+// A replacement whose folder cannot be synced may not survive a crash of the system:
+// the write is not reported as done.
+TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)
+{
+    TempDir dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "[Main]\nSelected=0\n");
+    std::string error;
+    {
+        const FailingSteps failing(failFolderSyncs);
+        error = writeError(path, "Selected", 1);
+    }
+    EXPECT_EQ(error, "Unable to write to " + path
+                         + " (written, but the system could not confirm that the change is on the disk)");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+}
+
+// A writer killed between making its temporary file and renaming it leaves the file
+// behind; the next write removes those of processes that no longer run, and nothing
+// else.
+TEST(IniFileWriteFailure, TemporaryFilesOfWritersThatNoLongerRunAreRemovedByTheNextWrite)
+{
+    TempDir dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "[Main]\nSelected=0\n");
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended); // its id now belongs to no process
+    const std::string gone = std::to_string(ended);
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& name : {".siloma.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-17",
+                                   ".siloma.ini.tmp-" + running + "-0", ".siloma.ini.tmp-" + self + "-99999",
+                                   ".other.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-x"})
+        writeBytes(dir.file(name), "left behind");
+    fs::create_directory(dir.file(".siloma.ini.tmp-" + gone + "-1"));
+
+    IniFile(path).WriteInteger("Main", "Selected", 1);
+    EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\n");
+    std::vector<std::string> kept{".other.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-1",
+                                  ".siloma.ini.tmp-" + gone + "-x", ".siloma.ini.tmp-" + running + "-0",
+                                  ".siloma.ini.tmp-" + self + "-99999", "siloma.ini"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entriesOf(dir.path()), kept);
+}
+
+} // namespace
