@@ -6,6 +6,7 @@
 #include "DisplayScaling.h"
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
+#include "ScreenUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,8 @@ TEST_F(HelpWindow, FrameAndButtons)
 }
 
 // Laid out at 120 dpi and scaled by the text height of Tahoma (21 at 120 dpi):
-// the expected sizes for the screen this test is run on (see its CMake block).
+// the expected sizes for the screen this test is run on, whose density its CMake
+// block states.
 TEST_F(HelpWindow, IsScaledForTheScreenDensity)
 {
     struct Layout {
@@ -372,19 +374,22 @@ TEST_F(HelpWindow, IsScaledForTheScreenDensity)
         {96, 14, {561, 377}, {6, 6, 549, 334}, {247, 345, 75, 25}},    // text height 17
         {120, 17, {693, 466}, {8, 8, 677, 412}, {305, 426, 93, 31}},   // the design
         {144, 20, {792, 533}, {9, 9, 774, 471}, {349, 487, 106, 35}},  // text height 24
+        {180, 26, {1023, 688}, {12, 12, 999, 608}, {450, 629, 138, 46}},  // 144 dpi, QT_SCALE_FACTOR 1.25: 31
         {192, 27, {1089, 732}, {13, 13, 1063, 647}, {479, 669, 146, 49}}, // text height 33
     };
-    writeHelp("text");
-    THelpWnd help;
-    if (QFontInfo(help.font()).family() != QStringLiteral("Tahoma"))
-        GTEST_SKIP() << "Tahoma is not installed: the text heights differ";
-    const int dpi = qRound(siloma::screenDensity(help.screen()));
+    const int dpi = siloma::test::statedScreenDensity();
+    ASSERT_NE(dpi, 0) << "SILOMA_TEST_SCREEN_DENSITY names the screen's density (see the CMake block)";
     const Layout* expected = nullptr;
     for (const Layout& layout : layouts) {
         if (layout.dpi == dpi)
             expected = &layout;
     }
     ASSERT_NE(expected, nullptr) << "no expectation for " << dpi << " dpi";
+    writeHelp("text");
+    THelpWnd help;
+    if (QFontInfo(help.font()).family() != QStringLiteral("Tahoma"))
+        GTEST_SKIP() << "Tahoma is not installed: the text heights differ";
+    EXPECT_EQ(qRound(siloma::screenDensity(help.screen())), dpi) << "the density the program took";
     // In device pixels: exact where Qt draws one device pixel per widget pixel,
     // within one where the window system imposes a ratio.
     const qreal ratio = help.devicePixelRatioF();

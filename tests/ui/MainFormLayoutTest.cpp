@@ -5,8 +5,8 @@
 // 10 has text height 12, so everything is scaled by 12/16.
 
 #include "MainWindowFixture.h"
+#include "ScreenUnderTest.h"
 
-#include "Density.h"
 #include "DisplayScaling.h"
 #include "FontSetup.h"
 
@@ -48,38 +48,45 @@ const Layout layoutAt96 = {
     {"SymbolSetBoth", {{6, 60, 131, 22}, 0}},   {"ShowFirstTogether", {{6, 60, 150, 22}, 0}},
 };
 
-// What the rule gives for each density this test runs at (see its CMake block):
+// What the rule gives for each density this test runs at (its CMake block states
+// which one each run has):
 // the scale (text height of the window font / 16), the client area and the side
 // of the glyph area, in device pixels.
+// The window font's character height is 13 * dpi / 120, rounded.
 struct DensityRow {
     int dpi;
     int num;
+    int characterHeight;
     QSize client;
     int glyphSide;
 };
 const DensityRow densityRows[] = {
-    {96, 12, {484, 215}, 60},    // character height 10, text height 12
-    {120, 16, {645, 287}, 80},   // the design
-    {144, 19, {766, 341}, 95},   // 16 -> 19
-    {180, 24, {968, 431}, 120},  // 144 dpi with QT_SCALE_FACTOR 1.25: 20 -> 24
-    {192, 25, {1008, 448}, 125}, // 21 -> 25
+    {96, 12, 10, {484, 215}, 60},    // character height 10, text height 12
+    {120, 16, 13, {645, 287}, 80},   // the design
+    {144, 19, 16, {766, 341}, 95},   // 16 -> 19
+    {180, 24, 20, {968, 431}, 120},  // 144 dpi with QT_SCALE_FACTOR 1.25: 19.5 -> 20 -> 24
+    {192, 25, 21, {1008, 448}, 125}, // 21 -> 25
 };
 
+// designValue * num / 16 rounded to the nearest, halves up (every value here is
+// positive): the rule's rounding, written out here rather than taken from the program.
 int scaled(int designValue, int num)
 {
-    return siloma::mulDiv(designValue, num, siloma::DesignTextHeight);
+    return (2 * designValue * num + 16) / 32;
 }
 
 TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
 {
     if (!siloma::registerTahoma())
         GTEST_SKIP() << "the layout is calibrated on Tahoma, which is not installed";
-    TMainFormWnd& w = build();
-    const int dpi = qRound(siloma::screenDensity(w.screen()));
+    const int dpi = siloma::test::statedScreenDensity();
+    ASSERT_NE(dpi, 0) << "SILOMA_TEST_SCREEN_DENSITY names the screen's density (see the CMake block)";
     const DensityRow* row = nullptr;
     for (const DensityRow& candidate : densityRows)
         row = candidate.dpi == dpi ? &candidate : row;
     ASSERT_NE(row, nullptr) << "no table for " << dpi << " dpi";
+    TMainFormWnd& w = build();
+    EXPECT_EQ(qRound(siloma::screenDensity(w.screen())), dpi) << "the density the program took";
     // Qt's own scaling is off: only a ratio the window system imposes remains,
     // and where it is not 1 an edge may fall between widget pixels.
     const qreal ratio = w.devicePixelRatioF();
@@ -100,7 +107,7 @@ TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
         << client.width() << "x" << client.height();
     EXPECT_EQ(w.minimumSize(), w.size()); // fixed size
     EXPECT_EQ(w.maximumSize(), w.size());
-    EXPECT_NEAR(w.font().pixelSize() * ratio, siloma::mulDiv(13, dpi, 120), ratio / 2);
+    EXPECT_NEAR(w.font().pixelSize() * ratio, row->characterHeight, ratio / 2);
 
     // The glyph area: square, whole device pixels.
     EXPECT_EQ(w.SymbolDisplay->width(), w.SymbolDisplay->height());

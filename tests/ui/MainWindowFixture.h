@@ -103,10 +103,16 @@ inline bool isAllWhite(const QImage& surface)
     return true;
 }
 
+// The reading of one of the first items, as the reading table has them: the
+// presses of these tests draw only these (in a single syllabary and in Both).
 inline QString reading(int item)
 {
-    const std::string_view text = readingOf(static_cast<std::uint8_t>(item));
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    static const char* const readings[] = {"а", "и", "у", "э", "о"};
+    if (item < 0 || item >= 5) {
+        ADD_FAILURE() << "no reading written down here for item " << item;
+        return {};
+    }
+    return QString::fromUtf8(readings[item]);
 }
 
 } // namespace siloma::test

@@ -2,7 +2,6 @@
 // window, the place kept across hiding, the unscaled geometry in device pixels
 // on the screen the test runs on, and the pictures as shown.
 
-#include "GlyphSurface.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 
@@ -18,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -254,6 +254,20 @@ TEST(TableWindows, GeometryIsInDevicePixelsOnThisScreen)
     }
 }
 
+// What a picture control of side x side shows of a 650 x 650 table, written out:
+// at 650 the picture pixel for pixel; at 651 (a pixel source floor(x * 650 / 651))
+// the first row and the first column twice, then every other pixel once, one
+// pixel right and down.
+QImage shownAt(const QImage& table, int side)
+{
+    const int repeated = side - 650; // 0 or 1
+    QImage shown(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            shown.setPixel(x, y, table.pixel(std::max(0, x - repeated), std::max(0, y - repeated)));
+    return shown;
+}
+
 TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
 {
     for (const TableKind& kind : kinds) {
@@ -278,7 +292,7 @@ TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
         ASSERT_GE(shown.height(), size.height()) << kind.name;
         // Enlarged by repeating whole pixels, never smoothed: no grey is made that
         // the picture lacks, and the type keeps its dark pixels.
-        const QImage expected = siloma::scaleByWholePixels(table, size).convertToFormat(QImage::Format_RGB32);
+        const QImage expected = shownAt(table.convertToFormat(QImage::Format_RGB32), size.width());
         const QImage inWindow = shown.copy(QRect(QPoint(0, 0), size));
         EXPECT_TRUE(inWindow == expected) << kind.name;
         const auto darkPixels = [](const QImage& image) {

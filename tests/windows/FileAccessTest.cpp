@@ -160,8 +160,53 @@ std::string errorOf(const std::string& path, std::uint64_t maxBytes = 1 << 20)
     return text;
 }
 
+// The system's texts for the errors these tests meet, as Wine's message table
+// has them in English and in Russian (without their line break); the file access
+// says "Error N" for a code the system has no text for, as Wine 8 has none for
+// ERROR_FILE_TOO_LARGE. The language is the one the test run states
+// (SILOMA_EXPECTED_UI_LANGUAGE=ru for the Russian run), never the one that the
+// code under test finds.
+struct WineText {
+    DWORD error;
+    const char* english;
+    const char* russian;
+};
+const WineText wineTexts[] = {
+    {ERROR_FILE_NOT_FOUND, "File not found.", "Файл не найден."},
+    {ERROR_PATH_NOT_FOUND, "Path not found.", "Путь не найден."},
+    {ERROR_ACCESS_DENIED, "Access denied.", "Доступ запрещён."},
+    {ERROR_SHARING_VIOLATION, "Sharing violation.", "Конфликт совместного доступа."},
+    {ERROR_INVALID_PARAMETER, "Invalid parameter.", "Неверный параметр."},
+    {ERROR_FILE_TOO_LARGE, "Error 223", "Error 223"},
+};
+
+bool russianRun()
+{
+    wchar_t wanted[8] = L"";
+    return ::GetEnvironmentVariableW(L"SILOMA_EXPECTED_UI_LANGUAGE", wanted, 8) > 0 && std::wstring(wanted) == L"ru";
+}
+
+std::string wineTextOf(DWORD error)
+{
+    for (const WineText& text : wineTexts) {
+        if (text.error == error)
+            return russianRun() ? text.russian : text.english;
+    }
+    ADD_FAILURE() << "no text written down here for error " << error;
+    return {};
+}
+
+// The texts above are Wine's; Windows itself words them otherwise.
+bool underWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
 {
+    if (!underWine())
+        GTEST_SKIP() << "the system texts expected here are Wine's";
     TempFolder dir;
     writeBytes(dir.file("Help.txt"), "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
     writeBytes(dir.file("Справка.txt"), "text");
@@ -175,11 +220,11 @@ TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
         {dir.file("Help.txt"), 1 << 20, "read: \xCF\xF0\xE8\xE2\xE5\xF2\r\n"},
         {dir.file("Справка.txt"), 1 << 20, "read: text"},
         {dir.file("ten.txt"), 10, "read: 0123456789"},
-        {dir.file("ten.txt"), 9, systemTextOf(ERROR_FILE_TOO_LARGE)},
-        {dir.file("missing.txt"), 1 << 20, systemTextOf(ERROR_FILE_NOT_FOUND)},
-        {dir.file("missing\\Help.txt"), 1 << 20, systemTextOf(ERROR_PATH_NOT_FOUND)},
-        {dir.file("folder.txt"), 1 << 20, systemTextOf(ERROR_ACCESS_DENIED)},
-        {"NUL", 1 << 20, systemTextOf(ERROR_INVALID_PARAMETER)},
+        {dir.file("ten.txt"), 9, wineTextOf(ERROR_FILE_TOO_LARGE)},
+        {dir.file("missing.txt"), 1 << 20, wineTextOf(ERROR_FILE_NOT_FOUND)},
+        {dir.file("missing\\Help.txt"), 1 << 20, wineTextOf(ERROR_PATH_NOT_FOUND)},
+        {dir.file("folder.txt"), 1 << 20, wineTextOf(ERROR_ACCESS_DENIED)},
+        {"NUL", 1 << 20, wineTextOf(ERROR_INVALID_PARAMETER)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -189,6 +234,8 @@ TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
 
 TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
 {
+    if (!underWine())
+        GTEST_SKIP() << "the system texts expected here are Wine's";
     TempFolder dir;
     const std::string path = dir.file("Help.txt");
     writeBytes(path, "help");
@@ -197,8 +244,8 @@ TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
         const char* share;
         std::string result;
     } cases[] = {
-        {"write", "r", systemTextOf(ERROR_SHARING_VIOLATION)},
-        {"write", "rwd", systemTextOf(ERROR_SHARING_VIOLATION)},
+        {"write", "r", wineTextOf(ERROR_SHARING_VIOLATION)},
+        {"write", "rwd", wineTextOf(ERROR_SHARING_VIOLATION)},
         {"read", "r", "read: help"},
         {"read", "rwd", "read: help"},
     };
@@ -218,21 +265,12 @@ TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
 // SILOMA_EXPECTED_UI_LANGUAGE=ru.
 TEST(WindowsHelpFile, SystemTextIsInTheUsersLanguage)
 {
-    const LANGID language = ::GetUserDefaultUILanguage();
-    wchar_t buffer[512];
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                          ERROR_PATH_NOT_FOUND, language, buffer, 512, nullptr);
-    ASSERT_GT(length, 0u) << "no text in the user's language " << language;
-    std::string expected = narrow(std::wstring_view(buffer, length));
-    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
-        expected.pop_back();
-    EXPECT_EQ(errorOf("C:\\no such folder\\Help.txt"), expected);
-
-    wchar_t wanted[8] = L"";
-    if (::GetEnvironmentVariableW(L"SILOMA_EXPECTED_UI_LANGUAGE", wanted, 8) > 0 && std::wstring(wanted) == L"ru") {
-        EXPECT_EQ(PRIMARYLANGID(language), LANG_RUSSIAN);
-        EXPECT_NE(expected.find("\xD0"), std::string::npos) << "not Cyrillic: " << expected; // UTF-8 lead of А..п
+    if (!underWine())
+        GTEST_SKIP() << "the system texts expected here are Wine's";
+    if (russianRun()) {
+        EXPECT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN);
     }
+    EXPECT_EQ(errorOf("C:\\no such folder\\Help.txt"), wineTextOf(ERROR_PATH_NOT_FOUND));
 }
 
 } // namespace

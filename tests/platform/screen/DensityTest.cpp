@@ -1,11 +1,15 @@
-// Density scaling: the rounding, the text height rule, and a widget tree laid
-// out at 120 dpi scaled for other densities.
+// Density scaling: the rounding, the text height rule, a widget tree laid out at
+// 120 dpi scaled for other densities, and the user's scale factors that the
+// program takes over from Qt.
 
 #include "Density.h"
+#include "DisplayScaling.h"
 #include "FontSetup.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,8 +53,10 @@ TEST(Density, ScaleIsTextHeightOver16UnlessItIs16)
         int num, den;
     };
     // 96 dpi: character height 10, text height 12. 144: 16 -> 19. 192: 21 -> 25. 72: 8 -> 10.
+    // The density counts as the nearest whole dpi: 96.6 is 97, where the character
+    // height 13 * 97 / 120 = 10.51 rounds to 11, of text height 13 (96 would give 10).
     for (const Case& c : {Case{96, 12, 16}, Case{120, 1, 1}, Case{118, 1, 1}, Case{144, 19, 16}, Case{192, 25, 16},
-                          Case{72, 10, 16}, Case{96.4, 12, 16}}) {
+                          Case{72, 10, 16}, Case{96.4, 12, 16}, Case{96.6, 13, 16}}) {
         const siloma::DensityScale scale = siloma::densityScale(tahoma, 13, c.dpi);
         if (c.num == c.den) {
             EXPECT_TRUE(scale.isIdentity()) << c.dpi;
@@ -133,6 +139,63 @@ TEST(Density, At96DpiEverythingIsScaledByTwelveSixteenthsByItsEdges)
     EXPECT_EQ(tree.window.font().pixelSize(), 10);
     EXPECT_EQ(tree.label->font().pixelSize(), 13);
     EXPECT_EQ(tree.group->font().pixelSize(), 35);
+}
+
+// The user's factors, read as Qt reads QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS
+// (a factor for all screens; factors by screen position, or by name), for the
+// one offscreen screen, at position 0. The settings are taken over again here, as
+// the application object took them at start; afterwards, with neither set, the
+// factor is 1 again.
+TEST(UserScaleFactor, IsTheGlobalFactorTimesTheScreensOwn)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen)), 0);
+    const QByteArray name = screen->name().toUtf8();
+    struct Case {
+        const char* global; // nullptr: not set
+        QByteArray screens; // empty: not set
+        qreal factor;
+    };
+    const Case cases[] = {
+        {nullptr, {}, 1},
+        {"1.25", {}, 1.25},
+        {"2", {}, 2},
+        {nullptr, "1.5", 1.5},
+        {"2", "1.5", 3},
+        {nullptr, name + "=1.75", 1.75},
+        {"2", name + "=1.75", 3.5},
+        {nullptr, "another-screen=2", 1},
+        {nullptr, "1.5;2", 1.5},     // position 0 is this screen
+        {nullptr, ";2", 1},          // only position 1 has a factor
+        {"0", "-1", 1},              // factors must be positive
+        {"many", "much", 1},         // and numbers
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string("QT_SCALE_FACTOR=") + (c.global ? c.global : "(unset)")
+            + " QT_SCREEN_SCALE_FACTORS=" + (c.screens.isEmpty() ? "(unset)" : c.screens.toStdString());
+        if (c.global != nullptr)
+            qputenv("QT_SCALE_FACTOR", c.global);
+        else
+            qunsetenv("QT_SCALE_FACTOR");
+        if (!c.screens.isEmpty())
+            qputenv("QT_SCREEN_SCALE_FACTORS", c.screens);
+        else
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        siloma::takeOverDisplayScaling();
+        EXPECT_DOUBLE_EQ(siloma::userScaleFactor(screen), c.factor) << label;
+        EXPECT_DOUBLE_EQ(siloma::screenDensity(screen),
+                         screen->logicalDotsPerInch() * screen->devicePixelRatio() * c.factor)
+            << label;
+        // Qt must not scale a second time.
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) << label;
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) << label;
+        EXPECT_EQ(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), QByteArray("0")) << label;
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    siloma::takeOverDisplayScaling();
+    EXPECT_DOUBLE_EQ(siloma::userScaleFactor(screen), 1);
 }
 
 } // namespace
