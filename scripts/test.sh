@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and tests four ways: every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets for a
-# bounded number of inputs, everything below Qt built for Windows with mingw-w64
-# and tested under Wine, and every test in the plain build, whose CTest summary
+# bounded number of inputs, the Windows build with mingw-w64 tested under Wine
+# (everything below Qt; with Qt for Windows, scripts/windows-qt.sh, also the
+# program, its zip and its installer), and every test in the plain build, whose CTest summary
 # closes the output. Skipped tests are listed with their reasons, and each stage
 # says how long it took. Run it as yourself: root is needed only to install
 # packages, which install-deps.sh asks sudo for.
@@ -32,8 +33,20 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DSILOMA_FUZZ=O
 took "fuzzing"
 
 stage "windows build (mingw-w64, tests under Wine)"
+# With Qt for Windows (found, or unpacked from $SILOMA_WINDOWS_QT_ARCHIVE) the whole
+# program, its zip and installer, and their tests under Wine; without it the parts
+# below Qt, and the program's test is skipped saying how to get the kit.
+kit_status=0
+kit=$("$root/scripts/windows-qt.sh") || kit_status=$?
+if [ "$kit_status" -eq 0 ]; then
+  windows_options=(-DSILOMA_WINDOWS_QT="$kit" -DSILOMA_PORTABLE_ONLY=OFF)
+elif [ "$kit_status" -eq 2 ]; then
+  windows_options=(-USILOMA_WINDOWS_QT -DSILOMA_PORTABLE_ONLY=ON)
+else
+  exit "$kit_status"
+fi
 "$root/scripts/build.sh" "$root/build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DSILOMA_WERROR=ON
+  -DSILOMA_WERROR=ON "${windows_options[@]}"
 (cd "$root/build-windows" && "$root/scripts/ctest.sh" --output-on-failure -j2)
 took "windows build and tests"
 

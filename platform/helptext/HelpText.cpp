@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,9 @@
 
 #if SILOMA_HAVE_ICONV
 #include <iconv.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace siloma {
@@ -86,6 +90,28 @@ QString decodeWindows1251WithIconv(const QByteArray& bytes)
 }
 #endif
 
+#ifdef _WIN32
+QString decodeWindows1251WithSystem(const QByteArray& bytes)
+{
+    // Every Windows-1251 byte becomes one UTF-16 unit. Converted in pieces that
+    // an int can count.
+    QString text(bytes.size(), Qt::Uninitialized);
+    constexpr qsizetype piece = 1 << 30;
+    for (qsizetype done = 0; done < bytes.size(); done += piece) {
+        const int length = static_cast<int>(std::min(piece, bytes.size() - done));
+        const int written = ::MultiByteToWideChar(1251, 0, bytes.constData() + done, length,
+                                                  reinterpret_cast<wchar_t*>(text.data() + done), length);
+        if (written != length)
+            throw std::runtime_error("No Windows-1251 converter is available");
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) == 0x98)
+            text[i] = QChar(0xFFFD);
+    }
+    return text;
+}
+#endif
+
 namespace {
 
 QString decodeWindows1251(const QByteArray& bytes)
@@ -93,7 +119,9 @@ QString decodeWindows1251(const QByteArray& bytes)
     QStringDecoder decoder("windows-1251");
     if (decoder.isValid())
         return decoder.decode(bytes);
-#if SILOMA_HAVE_ICONV
+#ifdef _WIN32
+    return decodeWindows1251WithSystem(bytes);
+#elif SILOMA_HAVE_ICONV
     return decodeWindows1251WithIconv(bytes);
 #else
     throw std::runtime_error("No Windows-1251 converter is available");

@@ -32,6 +32,13 @@ QString decodeHelpText(const QByteArray& bytes);
 // rather than filling memory and the text box.
 inline constexpr qint64 maxHelpTextBytes = 16 * 1024 * 1024;
 
+#ifdef _WIN32
+// Windows-1251 through the system's converter (code page 1251): the converter
+// used on Windows, where Qt has none of its own. The one byte without a character
+// (0x98) becomes U+FFFD, as with iconv.
+QString decodeWindows1251WithSystem(const QByteArray& bytes);
+#endif
+
 #if SILOMA_HAVE_ICONV
 // Windows-1251 through the C library's iconv: the converter used when Qt's own
 // has no Windows-1251. The one byte without a character (0x98) becomes U+FFFD.

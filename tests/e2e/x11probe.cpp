@@ -13,6 +13,10 @@
 //   x11probe compare FILE X Y REF [W H] prints "same S close C total T": how many pixels of the
 //                                       picture REF (first enlarged to W x H by repeating pixels), laid at
 //                                       (X, Y) on FILE, are equal or within 32 levels per channel
+//   x11probe glyph FILE X Y SIDE SHEET  prints "cell N same S total T": of the 71 60 x 60 cells of the
+//                                       glyph sheet SHEET (four a row), the one that, enlarged to
+//                                       SIDE x SIDE and laid at (X, Y) on FILE, matches the most
+//                                       pixels as black or white (black: a dark sheet pixel)
 // Exit code 0 on success, 1 on failure (with a message), 2 on bad usage.
 
 #include <QColor>
@@ -255,6 +259,38 @@ int compare(const char* file, int left, int top, const char* referenceFile, cons
     return 0;
 }
 
+int glyph(const char* file, int left, int top, int side, const char* sheetFile)
+{
+    constexpr int Cell = 60, Columns = 4, Cells = 71;
+    QImage image, sheet;
+    if (!load(file, image) || !load(sheetFile, sheet))
+        return fail("cannot read a PNG file");
+    if (side <= 0 || !image.rect().contains(QRect(left, top, side, side)))
+        return fail("the glyph area lies outside the image");
+    if (sheet.width() < Columns * Cell || sheet.height() < (Cells + Columns - 1) / Columns * Cell)
+        return fail("the sheet is too small");
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
+    int best = -1;
+    long bestSame = -1;
+    for (int n = 0; n < Cells; ++n) {
+        const int cellX = Cell * (n % Columns), cellY = Cell * (n / Columns);
+        long same = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const bool shown = dark(image.pixel(left + x, top + y));
+                const bool wanted = dark(sheet.pixel(cellX + x * Cell / side, cellY + y * Cell / side));
+                same += shown == wanted ? 1 : 0;
+            }
+        }
+        if (same > bestSame) {
+            bestSame = same;
+            best = n;
+        }
+    }
+    std::printf("cell %d same %ld total %ld\n", best, bestSame, static_cast<long>(side) * side);
+    return 0;
+}
+
 QRect rectOf(char* argv[])
 {
     return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
@@ -296,7 +332,9 @@ int main(int argc, char* argv[])
         const QSize size = argc == 8 ? QSize(std::atoi(argv[6]), std::atoi(argv[7])) : QSize();
         return compare(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], size);
     }
+    if (command == "glyph" && argc == 7)
+        return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | frame WINDOW | shot WINDOW FILE | count FILE X Y W H\n"
-                         "       | white-box FILE X Y W H | compare FILE X Y REF [W H]\n");
+                         "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET\n");
     return 2;
 }

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Start-up of siloma.exe under Wine against a bare Qt dialog with the same
+# controls (startup_baseline.exe, bench/BaselineDialog.cpp), both run from a copy
+# of the folder that the Windows zip ships, alternately, in Xvfb under openbox
+# with a warm Wine server, at 120 dpi. The time runs from just before Wine is
+# started to the moment the window is shown (viewable in the X server, polled
+# every 10 ms); then the window is closed and the process awaited. Prints the
+# medians and their ratio, and the sizes of the zip and the installer. A
+# benchmark: it reports, it never fails on a figure.
+# Usage: bash bench/windows-startup.sh [BUILD_WINDOWS_DIR] [RUNS]
+#   (default build-windows/, configured with Qt for Windows as scripts/test.sh
+#   does; 10 runs of each)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-windows}")
+runs=${2:-10}
+
+bundle=$(find "$build" -maxdepth 1 -type d -name 'siloma-*-windows-x64' | head -n1)
+baseline_exe="$build/bench/startup_baseline.exe"
+probe="$build/tests/windows/program/x11probe"
+profile_probe="$build/tests/windows/program/profile_probe.exe"
+template="$build/wine-prefix"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+[ -x "$wine" ] || wine=/usr/lib/wine/wine64
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+for need in "$bundle/siloma.exe" "$baseline_exe" "$probe" "$template/system.reg"; do
+  [ -e "$need" ] || { echo "windows-startup: $need is missing: build $build with Qt for Windows first" >&2; exit 1; }
+done
+source_dir=$root
+source "$root/tests/windows/program/winelib.sh"
+
+# Both programs from one folder: the same DLLs, plugins and current directory.
+app="$work/app"
+cp -r "$bundle" "$app"
+cp "$baseline_exe" "$app/"
+
+# one PROGRAM TITLE: milliseconds from start to the shown window.
+one() {
+  local started pid id elapsed
+  rm -f "$app/siloma.ini"
+  started=$EPOCHREALTIME
+  (cd "$app" && exec "$wine" "$1") >/dev/null 2>&1 &
+  pid=$!
+  until id=$("$probe" find "$2" 2>/dev/null); do
+    sleep 0.01
+  done
+  elapsed=$(python3 -c "print(round(($EPOCHREALTIME - $started) * 1000))")
+  "$probe" close "${id%%$'\n'*}" >/dev/null
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$elapsed"
+}
+
+# A first start of each, not counted: Wine's own services and the DLLs in the cache.
+one siloma.exe Siloma >/dev/null
+one startup_baseline.exe Baseline >/dev/null
+program=() baseline=()
+for i in $(seq "$runs"); do
+  program+=("$(one siloma.exe Siloma)")
+  baseline+=("$(one startup_baseline.exe Baseline)")
+  echo "windows-startup: run $i: siloma.exe ${program[-1]} ms, baseline ${baseline[-1]} ms" >&2
+done
+
+python3 - "${program[*]}" "${baseline[*]}" <<'PY'
+import statistics, sys
+program = [int(x) for x in sys.argv[1].split()]
+baseline = [int(x) for x in sys.argv[2].split()]
+p, b = statistics.median(program), statistics.median(baseline)
+print(f"start-up to the shown window under Wine, median of {len(program)} alternating runs:")
+print(f"  siloma.exe        {p:7.0f} ms  (min {min(program)}, max {max(program)})")
+print(f"  startup_baseline  {b:7.0f} ms  (min {min(baseline)}, max {max(baseline)})")
+print(f"  ratio             {p / b:7.2f}")
+PY
+for file in "$build"/siloma-*-windows-x64.zip "$build"/siloma-*-windows-x64-setup.exe; do
+  [ -f "$file" ] && printf '  %-40s %6.1f MiB (%d bytes)\n' "$(basename "$file")" \
+    "$(python3 -c "print($(stat -c %s "$file") / 1048576)")" "$(stat -c %s "$file")"
+done

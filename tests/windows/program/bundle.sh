@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The shipped folder and the zip: the zip holds exactly the folder; the folder holds
+# siloma.exe, Help.txt, the licence texts, the two plugins, and exactly the DLLs
+# that siloma.exe and the plugins import, directly or through each other, that
+# Windows itself does not provide.
+# Usage: bundle.sh BUNDLE ZIP OBJDUMP
+set -euo pipefail
+bundle=$1 zip=$2 objdump=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -f "$zip" ] || fail "no zip $zip"
+
+name=$(basename "$bundle")
+diff <(cd "$(dirname "$bundle")" && find "$name" -type f | LC_ALL=C sort) \
+     <(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort) >/tmp/bundle-diff.$$ ||
+  { cat /tmp/bundle-diff.$$ >&2; rm -f /tmp/bundle-diff.$$; fail "the zip does not hold exactly the folder"; }
+rm -f /tmp/bundle-diff.$$
+
+for file in siloma.exe Help.txt platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+  licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-copyright.txt; do
+  [ -f "$bundle/$file" ] || fail "$file is missing"
+done
+cmp -s "$bundle/Help.txt" "$(dirname "$0")/../../../Help.txt" || fail "Help.txt is not the shipped help text"
+
+# The DLLs reached from the program and the plugins, among those in the folder.
+imports() {
+  "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
+}
+declare -A needed=()
+queue=("$bundle/siloma.exe" "$bundle/platforms/qwindows.dll" "$bundle/styles/qwindowsvistastyle.dll")
+while [ ${#queue[@]} -gt 0 ]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  while read -r dll; do
+    [ -f "$bundle/$dll" ] || continue # a system DLL
+    if [ -z "${needed[$dll]:-}" ]; then
+      needed[$dll]=1
+      queue+=("$bundle/$dll")
+    fi
+  done < <(imports "$file")
+done
+shipped=$(cd "$bundle" && ls -1 ./*.dll | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${!needed[@]}" | LC_ALL=C sort)
+[ "$shipped" = "$wanted" ] || fail "DLLs shipped: $(echo $shipped); needed: $(echo $wanted)"
+grep -qx 'Qt6Widgets.dll' <<<"$wanted" || fail "siloma.exe does not import Qt6Widgets.dll"
+program_imports=$(imports "$bundle/siloma.exe")
+grep -qix 'kernel32.dll' <<<"$program_imports" || fail "cannot read siloma.exe's imports"
+# A windowed program (subsystem 2: Windows GUI), with resources (icon, version).
+headers=$("$objdump" -p "$bundle/siloma.exe")
+grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" || fail "siloma.exe is not a windowed program"
+# Resource types, the first level of the resource directory: 14 a group icon, 16 version information.
+for type in 0e 10; do
+  grep -Eq "^[0-9a-f]+   Entry: ID: 0x0000$type," <<<"$headers" || fail "siloma.exe lacks resources of type 0x$type"
+done
+echo "PASS"

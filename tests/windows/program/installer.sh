@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The installer under Wine: installed silently (/S) for the user, without an
+# administrator; every shipped file in %LOCALAPPDATA%\Programs\Siloma; the Start-menu
+# shortcut "Силома" (read through the shell) points at siloma.exe there and
+# starts it in that folder; the program started from the shortcut draws and
+# writes siloma.ini there; the uninstaller removes what was installed, the
+# shortcut and the uninstall entry, and keeps siloma.ini with its folder.
+# Usage: installer.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR
+#                     INSTALLER SHORTCUT_PROBE
+set -euo pipefail
+bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7
+installer=$8 shortcut_probe=$9
+source "$(dirname "$0")/winelib.sh"
+
+# The Windows name of a folder of the user's, and the Linux path of a Windows name.
+windows_env() {
+  "$wine" cmd.exe /c echo "%$1%" | tr -d '\r'
+}
+unix_path() {
+  "$wine" winepath.exe -u "$1" | tr -d '\r'
+}
+# files DIR: the files under DIR, relative, sorted.
+files() {
+  (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+}
+
+local_appdata=$(windows_env LOCALAPPDATA)
+appdata=$(windows_env APPDATA)
+case $local_appdata in C:\\users\\*) ;; *) fail "no per-user folder: LOCALAPPDATA is '$local_appdata'" ;; esac
+install_dir="$local_appdata\\Programs\\Siloma"
+shortcut="$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Силома.lnk"
+install_unix=$(unix_path "$install_dir")
+shortcut_unix=$(unix_path "$shortcut")
+
+# 1. Silent install: exit code 0, every shipped file and the uninstaller, nothing
+#    else; the uninstall entry is the user's (HKCU), none is the machine's.
+"$wine" "$installer" /S || fail "the installer failed: exit code $?"
+[ -d "$install_unix" ] || fail "nothing installed in $install_dir"
+diff <(files "$bundle"; echo uninstall.exe) <(files "$install_unix" | LC_ALL=C sort) >"$work/diff" ||
+  fail "installed files differ from the shipped folder: $(cat "$work/diff")"
+cmp -s "$bundle/siloma.exe" "$install_unix/siloma.exe" || fail "the installed siloma.exe differs from the shipped one"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Siloma'
+"$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $uninstall_key"
+! "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Siloma' >/dev/null 2>&1 ||
+  fail "the installer wrote the machine's uninstall entry"
+
+# 2. The shortcut: its target and its "Start in" folder, through IShellLink.
+[ -f "$shortcut_unix" ] || fail "no shortcut $shortcut"
+mapfile -t link < <("$wine" "$shortcut_probe" "$shortcut" | tr -d '\r')
+[ "${link[0]:-}" = "$install_dir\\siloma.exe" ] || fail "the shortcut's target is '${link[0]:-}'"
+[ "${link[1]:-}" = "$install_dir" ] || fail "the shortcut's folder is '${link[1]:-}'"
+
+# 3. Started from the shortcut (as the Start menu does, through the shell): the
+#    window, a glyph on Enter, the end on Esc, siloma.ini in the shortcut's
+#    folder, beside Help.txt.
+dir="$work/shortcut-start"
+mkdir -p "$dir"
+(cd "$dir" && exec "$wine" start.exe /wait "$shortcut") >"$dir/siloma.log" 2>&1 &
+app_pid=$!
+started+=("$app_pid")
+window=$(wait_window Siloma) || fail "started from the shortcut: no main window"
+xdotool windowfocus --sync "$window"
+expect_glyph_after_enter "started from the shortcut"
+xdotool key Escape
+# Wine's start.exe does not wait for a program that a shortcut starts, so the
+# program's end is seen by its window and its settings file.
+window_gone() {
+  ! "$probe" find Siloma >/dev/null 2>&1
+}
+poll 15 window_gone || fail "started from the shortcut: the window stays after Esc"
+poll 15 test -f "$install_unix/siloma.ini" || fail "no siloma.ini in the shortcut's folder"
+expect_exit_0 "start.exe"
+[ ! -e "$dir/siloma.ini" ] || fail "siloma.ini was written in the folder that started the shell"
+dir=$install_unix
+expect_profile "started from the shortcut" 2 0
+cp "$install_unix/siloma.ini" "$work/siloma.ini.kept"
+
+# 4. Silent uninstall (it runs from a copy of itself and returns at once): the
+#    folder keeps only siloma.ini, unchanged; the shortcut and the entry are gone.
+"$wine" "$install_unix/uninstall.exe" /S || fail "the uninstaller failed: exit code $?"
+only_settings_left() {
+  [ "$(files "$install_unix")" = siloma.ini ]
+}
+poll 30 only_settings_left || fail "after uninstalling, the folder holds: $(files "$install_unix" | tr '\n' ' ')"
+cmp -s "$work/siloma.ini.kept" "$install_unix/siloma.ini" || fail "the uninstaller changed siloma.ini"
+[ -z "$(find "$install_unix" -mindepth 1 -type d)" ] || fail "folders left: $(find "$install_unix" -mindepth 1 -type d)"
+[ ! -e "$shortcut_unix" ] || fail "the shortcut is still there"
+! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+
+echo "PASS"
