@@ -2,7 +2,9 @@
 // window's kinds and number of controls, at its places and with its texts (a
 // picture, two labels, a line edit, two group boxes of three radio buttons,
 // five push buttons), in Qt's default font and nothing else. The start-up
-// harness compares the program's time to first paint and memory with this.
+// harness compares the program's time to first paint and memory with this. Its
+// trace points, the program's kind (StartupTrace.h), split its start-up into the
+// phases that the program has too.
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,8 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QStringList>
+
+#include "StartupTrace.h"
 
 namespace {
 
@@ -41,6 +45,7 @@ void addButton(QDialog& dialog, const QString& text, const QRect& geometry)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    siloma::startupMark("QApplication");
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Baseline"));
     dialog.setFixedSize(645, 287);
@@ -70,6 +75,8 @@ int main(int argc, char* argv[])
     addButton(dialog, QStringLiteral("Дальше!"), {104, 247, 193, 33});
     addButton(dialog, QStringLiteral("Выход"), {384, 247, 163, 33});
 
+    siloma::startupMark("dialog built");
     dialog.show();
+    siloma::startupMark("main window shown");
     return application.exec();
 }

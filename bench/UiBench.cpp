@@ -159,8 +159,9 @@ bool timeTableShow(benchmark::State& state, const TableUnderTest& table)
 }
 
 // Not a target, but the time that start-up leaves for after the main window's
-// first paint: decoding both table pictures (and enlarging the katakana one),
-// queued by that paint and timed here as the queued calls are delivered.
+// first paint: decoding both table pictures,
+// queued by that paint and timed here as the queued calls are delivered. The
+// picture at the control's size is made when a window is first shown.
 void BM_TablePicturesAfterFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -173,7 +174,8 @@ void BM_TablePicturesAfterFirstPaint(benchmark::State& state)
         const auto start = Clock::now();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         state.SetIterationTime(secondsSince(start));
-        if (tables[0].picture->pixmap().isNull() || tables[1].picture->pixmap().isNull()) {
+        if (!static_cast<TableWindow*>(tables[0].window)->pictureDecoded()
+            || !static_cast<TableWindow*>(tables[1].window)->pictureDecoded()) {
             state.SkipWithError("the first paint did not prepare the table pictures");
             break;
         }

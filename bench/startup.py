@@ -6,10 +6,15 @@ alternately, A B A B, each in a fresh empty directory, on Qt's offscreen
 platform and in an Xvfb X server. The time to first paint runs from just before
 the process is spawned to the end of the first flush of a window's painted
 content to the screen, which the preloaded probe (first_paint_probe) reports
-through a pipe; the program is not changed. Half a second later the process is
-ended (SIGTERM) and its peak resident set size is read from wait4().
+through a pipe. The probe also records the start-up trace points that the
+program (and the baseline) mark as each step ends, with the peak resident memory
+so far: the breakdown by phase is the median time from one mark to the next.
+Half a second after the first paint the process is ended (SIGTERM) and its peak
+resident set size is read from wait4().
 
-Prints the medians and the ratio program / baseline per platform; with --json,
+Prints the breakdown, the medians and the ratio program / baseline per platform
+against the goal (start-up at most GOAL_RATIO times the baseline's, peak memory
+at most GOAL_EXTRA_MIB above it), saying plainly when it is missed; with --json,
 also writes them to a file for bench/table.py.
 
 Then, offscreen, the program alone starts alternately beside a small settings
@@ -21,6 +26,7 @@ file costs at start.
 import argparse
 import json
 import os
+import random
 import select
 import shutil
 import signal
@@ -33,10 +39,48 @@ from contextlib import contextmanager
 
 PAINT_TIMEOUT_S = 30
 SETTLE_S = 0.5
+GOAL_RATIO = 1.05
+GOAL_EXTRA_MIB = 4.0
+
+# What the time up to each trace point is spent on: the phase that the mark ends.
+PHASE_NAMES = {
+    "QApplication": "process start to QApplication",
+    "Tahoma font": "Tahoma font registered",
+    "shuffled orders": "shuffled orders",
+    "glyph image lists": "glyph image lists (two sheets)",
+    "screen-reader notice": "screen-reader notice",
+    "main window layout": "main window layout",
+    "main window density": "main window density, icon, handlers",
+    "settings read": "settings read",
+    "controls set": "controls set, glyph area cleared",
+    "full image list": "full image list assembled",
+    "hiragana table window": "hiragana table window",
+    "katakana table window": "katakana table window",
+    "dialog built": "dialog and its controls built",
+    "main window shown": "window shown (native window, polish)",
+    "first paint": "first paint on the screen",
+}
+
+
+def read_report(read_fd, deadline_s):
+    """The probe's lines, read until it closes the pipe; empty if it never did."""
+    data = b""
+    deadline = time.monotonic() + deadline_s
+    while True:
+        left = deadline - time.monotonic()
+        ready, _, _ = select.select([read_fd], [], [], max(left, 0))
+        if not ready:
+            return b""
+        chunk = os.read(read_fd, 4096)
+        if not chunk:
+            return data
+        data += chunk
 
 
 def run_once(program, env, workdir):
-    """One start: (milliseconds to first paint, peak RSS in KiB)."""
+    """One start: (milliseconds to first paint, peak RSS in KiB, the trace marks
+    as (phase, milliseconds since the spawn, peak RSS in KiB so far, processor
+    milliseconds so far))."""
     read_fd, write_fd = os.pipe()
     env = dict(env, FIRST_PAINT_FD=str(write_fd))
     log_path = os.path.join(workdir, "stderr.log")
@@ -46,11 +90,14 @@ def run_once(program, env, workdir):
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_fd)
     try:
-        ready, _, _ = select.select([read_fd], [], [], PAINT_TIMEOUT_S)
-        line = os.read(read_fd, 64) if ready else b""
+        report = read_report(read_fd, PAINT_TIMEOUT_S)
     finally:
         os.close(read_fd)
-    painted = int(line) if line.strip() else None
+    marks = []
+    for line in report.decode(errors="replace").splitlines():
+        nanoseconds, peak_kib, cpu_us, phase = line.split(" ", 3)
+        marks.append((phase, (int(nanoseconds) - started) / 1e6, int(peak_kib), int(cpu_us) / 1e3))
+    painted = marks[-1][1] if marks and marks[-1][0] == "first paint" else None
     if painted is not None:
         time.sleep(SETTLE_S)
     # Not through Popen, which would reap the process and lose its resource usage.
@@ -62,29 +109,67 @@ def run_once(program, env, workdir):
             detail = log.read().decode(errors="replace").strip()
         what = "painted no window" if painted is None else "did not run until it was ended"
         raise RuntimeError(f"{program} {what} (exit {process.returncode}): {detail}")
-    return (painted - started) / 1e6, usage.ru_maxrss
+    return painted, usage.ru_maxrss, marks
+
+
+def free_display_number():
+    """A display number with neither a socket nor a lock file, away from the low
+    numbers that other servers on a shared machine pick first."""
+    numbers = list(range(200, 1000))
+    random.shuffle(numbers)
+    for number in numbers:
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            return number
+    raise RuntimeError("no free X display number")
 
 
 @contextmanager
 def xvfb_display(workdir):
-    """A private Xvfb on a free display; yields its DISPLAY value."""
+    """A private Xvfb on a free display; yields its DISPLAY value. The server is
+    not reset when its last client leaves, and the pipe it names its display on
+    stays open while it runs (a reset would write to it again)."""
     if shutil.which("Xvfb") is None:
         raise RuntimeError("Xvfb is not installed")
     read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write_fd,),
+    server = subprocess.Popen(["Xvfb", f":{free_display_number()}", "-displayfd", str(write_fd),
+                               "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     try:
         ready, _, _ = select.select([read_fd], [], [], 15)
         number = os.read(read_fd, 16).decode().strip() if ready else ""
-        os.close(read_fd)
         if not number:
             raise RuntimeError("Xvfb did not start")
         yield ":" + number
     finally:
         server.terminate()
         server.wait()
+        os.close(read_fd)
+
+
+@contextmanager
+def session_bus():
+    """A private D-Bus session bus, as every desktop has one; yields its address,
+    or None when dbus-daemon is not installed. Without one, Qt's accessibility
+    bridge on X11 makes D-Bus start a bus daemon (dbus-launch) in every run, which
+    times the machine's process start-up rather than the program's."""
+    if shutil.which("dbus-daemon") is None:
+        yield None
+        return
+    read_fd, write_fd = os.pipe()
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_fd}"],
+                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    try:
+        ready, _, _ = select.select([read_fd], [], [], 15)
+        address = os.read(read_fd, 1024).decode().strip() if ready else ""
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        yield address
+    finally:
+        daemon.terminate()
+        daemon.wait()
+        os.close(read_fd)
 
 
 SMALL_SETTINGS = b"[Main]\nSelected=1\nShow=0\n"
@@ -100,19 +185,44 @@ def large_settings(mib):
 def measure(programs, env, runs, workroot, settings=None):
     """Alternating runs after one unmeasured warm-up start of each program; with
     settings (name -> bytes), each run of that name finds them in siloma.ini."""
-    results = {name: {"paint_ms": [], "rss_kib": []} for name in programs}
+    results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in programs}
     for round_number in range(runs + 1):
         for name, path in programs.items():
             workdir = tempfile.mkdtemp(dir=workroot)
             if settings and name in settings:
                 with open(os.path.join(workdir, "siloma.ini"), "wb") as f:
                     f.write(settings[name])
-            paint_ms, rss_kib = run_once(path, env, workdir)
+            paint_ms, rss_kib, marks = run_once(path, env, workdir)
             shutil.rmtree(workdir)
             if round_number > 0:
                 results[name]["paint_ms"].append(paint_ms)
                 results[name]["rss_kib"].append(rss_kib)
+                results[name]["marks"].append(marks)
     return results
+
+
+def breakdown(runs):
+    """Per phase, in the order of the marks: the median time from the previous
+    mark (the spawn, for the first) and the median growth of the peak RSS in it;
+    the last row is what the peak grew by after the first paint, until the end."""
+    order = [mark[0] for mark in runs[0]["marks"]]
+    rows = []
+    for index, phase in enumerate(order):
+        times, growths, cpu = [], [], []
+        for run in runs:
+            marks = run["marks"]
+            if [m[0] for m in marks] != order:
+                raise RuntimeError(f"the trace points differ between runs: {order} and {[m[0] for m in marks]}")
+            before_ms = marks[index - 1][1] if index > 0 else 0.0
+            before_kib = marks[index - 1][2] if index > 0 else 0
+            times.append(marks[index][1] - before_ms)
+            growths.append(marks[index][2] - before_kib)
+            cpu.append(marks[index][3] - (marks[index - 1][3] if index > 0 else 0.0))
+        rows.append({"phase": PHASE_NAMES.get(phase, phase), "ms": statistics.median(times),
+                     "cpu_ms": statistics.median(cpu), "rss_growth_mib": statistics.median(growths) / 1024})
+    rows.append({"phase": "after the first paint, until ended", "ms": None, "cpu_ms": None,
+                 "rss_growth_mib": statistics.median(run["rss_kib"] - run["marks"][-1][2] for run in runs) / 1024})
+    return rows
 
 
 def summary(results):
@@ -120,14 +230,42 @@ def summary(results):
                       "rss_mib": statistics.median(r["rss_kib"]) / 1024}
                for name, r in results.items()}
     program, baseline = medians["program"], medians["baseline"]
+    runs = {name: [{"rss_kib": rss, "marks": marks} for rss, marks in zip(r["rss_kib"], r["marks"])]
+            for name, r in results.items()}
+    # Processor time (user and system) up to the first paint: what the process
+    # itself spent, which waiting for a busy machine's processors does not add to.
+    cpu = {name: statistics.median(marks[-1][3] for marks in r["marks"]) for name, r in results.items()}
+    program["cpu_ms"], baseline["cpu_ms"] = cpu["program"], cpu["baseline"]
     return {
         "runs": len(results["program"]["paint_ms"]),
         "program": program,
         "baseline": baseline,
         "paint_ratio": program["paint_ms"] / baseline["paint_ms"],
         "rss_extra_mib": program["rss_mib"] - baseline["rss_mib"],
+        "cpu_ratio": program["cpu_ms"] / baseline["cpu_ms"],
+        "breakdown": {name: breakdown(r) for name, r in runs.items()},
         "samples": results,
     }
+
+
+def print_breakdown(platform, figures):
+    print(f"{platform}: start-up by phase, medians of {figures['runs']} runs "
+          "(since the previous mark: time, processor time, growth of the peak resident memory)")
+    for name in ("program", "baseline"):
+        for row in figures["breakdown"][name]:
+            ms = "" if row["ms"] is None else f"{row['ms']:8.2f} ms"
+            cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:8.2f} ms"
+            print(f"  {name:8} {row['phase']:40} {ms:>11} {cpu:>11}  {row['rss_growth_mib']:+6.2f} MiB")
+
+
+def goal_verdict(figures):
+    """'met', or what is missed, in words."""
+    missed = []
+    if figures["paint_ratio"] > GOAL_RATIO:
+        missed.append(f"start-up ratio {figures['paint_ratio']:.3f} > {GOAL_RATIO}")
+    if figures["rss_extra_mib"] > GOAL_EXTRA_MIB:
+        missed.append(f"peak RSS {figures['rss_extra_mib']:+.1f} MiB > +{GOAL_EXTRA_MIB:g} MiB")
+    return "met" if not missed else "MISSED: " + "; ".join(missed)
 
 
 def main():
@@ -135,7 +273,7 @@ def main():
     parser.add_argument("--program", required=True, help="the siloma executable")
     parser.add_argument("--baseline", required=True, help="the startup_baseline executable")
     parser.add_argument("--probe", required=True, help="the first_paint_probe library")
-    parser.add_argument("--runs", type=int, default=15, help="measured runs of each (default 15)")
+    parser.add_argument("--runs", type=int, default=20, help="measured runs of each (default 20)")
     parser.add_argument("--platforms", default="offscreen,xvfb", help="offscreen, xvfb or both")
     parser.add_argument("--large-settings-mib", type=int, default=50,
                         help="size of the large settings file (default 50; 0: not measured)")
@@ -144,11 +282,13 @@ def main():
 
     programs = {"program": os.path.abspath(args.program), "baseline": os.path.abspath(args.baseline)}
     base_env = {key: value for key, value in os.environ.items()
-                if not key.startswith(("QT_", "LD_PRELOAD", "DISPLAY", "WAYLAND"))}
+                if not key.startswith(("QT_", "LD_PRELOAD", "DISPLAY", "WAYLAND", "DBUS_SESSION_BUS_ADDRESS"))}
     base_env["LD_PRELOAD"] = os.path.abspath(args.probe)
 
     report = {}
-    with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot:
+    with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot, session_bus() as bus:
+        if bus is not None:
+            base_env["DBUS_SESSION_BUS_ADDRESS"] = bus
         runtime = os.path.join(workroot, "runtime")
         os.mkdir(runtime, 0o700)
         base_env["XDG_RUNTIME_DIR"] = runtime
@@ -172,11 +312,16 @@ def main():
                             "small_ms": small, "large_ms": large, "extra_ms": large - small}
 
     for platform, figures in report.items():
+        print_breakdown(platform, figures)
+    for platform, figures in report.items():
         program, baseline = figures["program"], figures["baseline"]
         print(f"{platform:9} first paint: program {program['paint_ms']:.1f} ms, "
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
-              f"extra {figures['rss_extra_mib']:+.1f} MiB (medians of {figures['runs']} runs)")
+              f"extra {figures['rss_extra_mib']:+.1f} MiB; processor time to first paint: program "
+              f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f} "
+              f"(medians of {figures['runs']} runs)")
+        print(f"{platform:9} goal (ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
     if args.large_settings_mib > 0:
         print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
               f"beside a small one {large_report['small_ms']:.1f} ms, extra {large_report['extra_ms']:+.1f} ms "

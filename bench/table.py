@@ -3,12 +3,19 @@
 
 Reads the JSON of engine_bench and ui_bench (Google Benchmark, medians of
 repetitions) and of startup.py, and prints each figure with its target and
-whether it is met. Engine figures have no target and are printed for reference.
+whether it is met, then start-up by phase. Engine figures have no target and are
+printed for reference.
 """
 
 import argparse
 import json
 import os
+
+# The start-up goal: within this factor of the bare dialog's time to first paint,
+# and this much peak resident memory above it (startup.py's GOAL_RATIO and GOAL_EXTRA_MIB).
+START_RATIO = 1.05
+START_EXTRA_MIB = 4.0
+PRESS_US = 100
 
 
 def medians(path):
@@ -64,12 +71,14 @@ def main():
         program, baseline = s["program"], s["baseline"]
         ratio = s["paint_ratio"]
         rows.append((f"start-up to first paint, {platform}: program / baseline",
-                     f"{ratio:.2f} ({program['paint_ms']:.0f} / {baseline['paint_ms']:.0f} ms)",
-                     "<= 1.15", "met" if ratio <= 1.15 else "MISSED"))
+                     f"{ratio:.3f} ({program['paint_ms']:.1f} / {baseline['paint_ms']:.1f} ms)",
+                     f"<= {START_RATIO}", "met" if ratio <= START_RATIO else "MISSED"))
+        rows.append((f"processor time to first paint, {platform}: program / baseline",
+                     f"{s['cpu_ratio']:.3f} ({program['cpu_ms']:.1f} / {baseline['cpu_ms']:.1f} ms)", "-", "-"))
         extra = s["rss_extra_mib"]
         rows.append((f"peak resident memory, {platform}: program - baseline",
                      f"{extra:+.1f} MiB ({program['rss_mib']:.1f} / {baseline['rss_mib']:.1f})",
-                     "<= +8 MiB", "met" if extra <= 8 else "MISSED"))
+                     f"<= +{START_EXTRA_MIB:g} MiB", "met" if extra <= START_EXTRA_MIB else "MISSED"))
     large = startup_report.get("large_settings")
     if large:
         extra_ms = large["extra_ms"]
@@ -81,7 +90,7 @@ def main():
     orders = ["symbol first", "reading first", "together"]
     for order, label in enumerate(orders):
         timed(f"press of \"Дальше!\", {label}: handler to repainted surface", ui,
-              f"BM_Press/order:{order}/repeats:10", "us", 200)
+              f"BM_Press/order:{order}/repeats:10", "us", PRESS_US)
     for katakana, label in enumerate(["hiragana", "katakana"]):
         timed(f"{label} table window shown, first time", ui,
               f"BM_ShowTableFirst/katakana:{katakana}/iterations:20/repeats:5/manual_time", "ms", 5)
@@ -104,6 +113,21 @@ def main():
     print("-" * len(line))
     for row in rows:
         print("  ".join(cell.ljust(w) for cell, w in zip(row, widths)))
+    for platform, figures in startup.items():
+        print(f"\nStart-up by phase, {platform} (medians; time and processor time since the previous "
+              "trace point, growth of the peak resident memory):")
+        for name in ("program", "baseline"):
+            for row in figures["breakdown"][name]:
+                ms = "" if row["ms"] is None else f"{row['ms']:.2f} ms"
+                cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:.2f} ms"
+                print(f"  {name:8}  {row['phase']:40} {ms:>10} {cpu:>10} {row['rss_growth_mib']:+6.2f} MiB")
+    missed = [f"{platform} ({'; '.join(why)})" for platform, figures in startup.items()
+              for why in [[w for w, bad in ((f"ratio {figures['paint_ratio']:.3f}", figures["paint_ratio"] > START_RATIO),
+                                             (f"{figures['rss_extra_mib']:+.1f} MiB", figures["rss_extra_mib"] > START_EXTRA_MIB))
+                           if bad]] if why]
+    goal = f"start-up at most {START_RATIO} times the bare dialog's and at most +{START_EXTRA_MIB:g} MiB"
+    print(f"\nStart-up goal ({goal}): " + ("met on " + " and ".join(startup) if not missed
+                                            else "MISSED on " + ", ".join(missed)))
     runs = next(iter(startup.values()))["runs"] if startup else 0
     load = "" if args.load_before is None else f", load average {args.load_before:.2f} before the run"
     print(f"\nMedians; start-up over {runs} alternating runs of each program, its ratios from this one run; "

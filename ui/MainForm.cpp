@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "KatakanaUnit.h"
 #include "RusSyllables.h"
+#include "StartupTrace.h"
 
 #include <QIcon>
 #include <QScreen>
@@ -50,14 +51,16 @@ void showTableWindow(TableWindow* table)
 TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     : QDialog(parent, mainWindowFlags),
       HiraganaList(siloma::hiraganaGlyphs()),
-      KatakanaList(siloma::katakanaGlyphs()),
+      KatakanaList(siloma::afterStartupMark(siloma::katakanaGlyphs(), "glyph image lists")),
       cycle_(*this, orders)
 {
+    siloma::startupMark("screen-reader notice");
     setupUi(this);
     // Only a group's selected item is a tab stop, so the first focus goes to the
     // selected item of SymbolSet, the first control of the tab order.
     SymbolSet->bindItems();
     ShowFirst->bindItems();
+    siloma::startupMark("main window layout");
     siloma::applyScreenDensity(*this);
     // The glyph area stays square where rounding to logical pixels made its edges differ.
     const int glyphSide = std::min(SymbolDisplay->width(), SymbolDisplay->height());
@@ -77,6 +80,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
+    siloma::startupMark("main window density");
 
     siloma::guard([this] { FormCreate(this); });
 }
@@ -93,16 +97,21 @@ void TMainFormWnd::FormCreate(QObject*)
         cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
         cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
     }
+    siloma::startupMark("settings read");
     SymbolSet->setItemIndex(static_cast<int>(cycle_.SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(cycle_.ShowOrder));
     SetPronText({});
     // The cycle starts with neither face shown; ClearSymbol whitens the glyph area.
     cycle_.ClearSymbol();
     describeCard();
+    siloma::startupMark("controls set");
     FullList.appendAll(HiraganaList);
     FullList.appendAll(KatakanaList);
+    siloma::startupMark("full image list");
     HiraganaWnd = new THiraganaDisplayWnd(this);
+    siloma::startupMark("hiragana table window");
     KatakanaWnd = new TKatakanaDisplayWnd(this);
+    siloma::startupMark("katakana table window");
 }
 
 void TMainFormWnd::FormDestroy(QObject*)

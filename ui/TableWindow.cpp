@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -102,21 +103,24 @@ void TableWindow::loadPicture()
     if (pictureLoaded_ || picture_ == nullptr)
         return;
     pictureLoaded_ = true;
-    tablePicture_ = QPixmap(pictureResource_);
+    tablePicture_ = QImage(pictureResource_);
     showPicture();
 }
 
 void TableWindow::showPicture()
 {
-    if (!pictureLoaded_)
+    if (!pictureLoaded_ || !pictureShown_)
         return;
-    QPixmap shown = tablePicture_;
+    QImage shown = tablePicture_;
     if (!shown.isNull() && shown.size() != pictureDeviceSize_)
         // Whole pixels repeated, not smoothed: the type stays as sharp as drawn.
-        shown = QPixmap::fromImage(siloma::scaleByWholePixels(
-            tablePicture_.toImage(), tablePicture_.size().scaled(pictureDeviceSize_, Qt::KeepAspectRatio)));
-    shown.setDevicePixelRatio(fittedRatio_);
-    picture_->setPixmap(shown);
+        shown = siloma::scaleByWholePixels(tablePicture_,
+                                           tablePicture_.size().scaled(pictureDeviceSize_, Qt::KeepAspectRatio));
+    // Kept in its own format (8-bit grey): painting converts it, so no 32-bit
+    // copy of the picture stays in memory.
+    QPixmap pixmap = QPixmap::fromImage(std::move(shown), Qt::NoFormatConversion);
+    pixmap.setDevicePixelRatio(fittedRatio_);
+    picture_->setPixmap(pixmap);
 }
 
 void TableWindow::fitToDevicePixels()
@@ -142,6 +146,8 @@ void TableWindow::showEvent(QShowEvent* event)
 {
     fitToDevicePixels();
     loadPicture();
+    if (!std::exchange(pictureShown_, true))
+        showPicture();
     if (QWindow* handle = windowHandle(); handle != nullptr && !event->spontaneous())
         connect(handle, &QWindow::screenChanged, this, &TableWindow::fitToDevicePixels,
                 Qt::UniqueConnection);

@@ -4,7 +4,7 @@
 // hidden by "Закрыть" and the close box, and shown again where it was left. It
 // goes away while its owner (the main window) is minimised and comes back with it.
 
-#include <QPixmap>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -33,6 +33,9 @@ public:
     // learner had minimised it, raised and activated. Never makes a second one.
     void present();
 
+    // Whether the table picture has been decoded; it is kept from then on.
+    bool pictureDecoded() const { return pictureLoaded_; }
+
 protected:
     // A top-level window with a title bar, a system menu and a close box only,
     // owned by owner (destroyed with it) and not shown.
@@ -43,9 +46,11 @@ protected:
     // table picture at resource is shown in picture, scaled proportionally to
     // the picture control's size by repeating whole pixels and anchored at its
     // top-left corner (pixel for pixel when the sizes agree); Enter presses
-    // "Закрыть" only without Shift, Ctrl or Alt. The picture is decoded and fitted once: right
-    // after the owner's first paint, so that the main window does not wait for
-    // it, or when this window is first shown, whichever comes first.
+    // "Закрыть" only without Shift, Ctrl or Alt. The picture is decoded once,
+    // right after the owner's first paint, so that the main window does not wait
+    // for it, or when this window is first shown, whichever comes first; it is
+    // kept as it is stored, 8-bit grey. The picture at the control's size is
+    // made when the window is first shown, and kept.
     void finishLayout(QLabel* picture, const QString& resource);
 
     void showEvent(QShowEvent* event) override;
@@ -55,9 +60,10 @@ protected:
 private:
     // Re-lays the window out for the device pixel ratio of its current screen.
     void fitToDevicePixels();
-    // Decodes the table picture and shows it, the first time only.
+    // Decodes the table picture, the first time only.
     void loadPicture();
-    // The decoded picture at the picture control's size in device pixels.
+    // Once the window has been shown: the decoded picture at the picture
+    // control's size in device pixels goes into the picture control.
     void showPicture();
     // The owner was minimised or restored: a shown window leaves with it and
     // comes back with it, in its place, without taking the focus.
@@ -66,8 +72,9 @@ private:
     QLabel* picture_ = nullptr;
     QString pictureResource_;
     QSize pictureDeviceSize_;
-    QPixmap tablePicture_;
+    QImage tablePicture_;
     bool pictureLoaded_ = false;
+    bool pictureShown_ = false;
     std::vector<std::pair<QWidget*, QRect>> deviceGeometry_;
     qreal fittedRatio_ = 0;
     bool hiddenWithOwner_ = false;

@@ -6,6 +6,7 @@
 #include "ErrorDisplay.h"
 #include "MainForm.h"
 #include "RusSyllables.h"
+#include "StartupTrace.h"
 
 int main(int, char* argv[])
 {
@@ -16,6 +17,7 @@ int main(int, char* argv[])
     siloma::guard([&] {
         const auto random = siloma::makeClockSeededRandom();
         siloma::ShuffledOrders orders(*random);
+        siloma::startupMark("shuffled orders");
         application.CreateForm<TMainFormWnd>(orders);
         application.Run();
     });

@@ -2,6 +2,7 @@
 
 #include "DisplayScaling.h"
 #include "FontSetup.h"
+#include "StartupTrace.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -28,10 +29,12 @@ int& argcFor(char* programName)
 Application::Application(char* programName)
     : QApplication(argcFor(programName), qtArgv)
 {
+    startupMark("QApplication");
     // Closing a window never ends the program by itself: the main window turns
     // its close into Terminate(), and the other windows only hide or close.
     setQuitOnLastWindowClosed(false);
     registerTahoma();
+    startupMark("Tahoma font");
 }
 
 Application::~Application() = default;
@@ -62,6 +65,7 @@ void Application::Run()
 {
     if (!terminated_ && mainForm()) {
         mainForm()->show();
+        startupMark("main window shown");
         // A loop of our own: QCoreApplication::exit() would also make every later
         // modal loop (an error box shown while the forms are destroyed) return at once.
         QEventLoop loop;

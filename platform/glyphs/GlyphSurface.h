@@ -16,7 +16,8 @@ class ImageList;
 // source enlarged (or reduced) to size by repeating (or dropping) whole pixels:
 // every pixel of the result is the source pixel at (floor(x * source width /
 // width), floor(y * source height / height)). An indexed source gives an
-// indexed result with its colours; any other, a 32-bit ARGB result.
+// indexed result with its colours, an 8-bit grey source an 8-bit grey result;
+// any other, a 32-bit ARGB result.
 QImage scaleByWholePixels(const QImage& source, QSize size);
 
 class GlyphSurface : public QWidget {

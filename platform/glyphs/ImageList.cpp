@@ -83,6 +83,17 @@ public:
 private:
     void setInkColours(const QList<QRgb>& colours)
     {
+        // Opaque black and white, the colours of every compiled-in sheet, are
+        // grey 0 and 255 by any conversion; Qt's conversion builds its colour
+        // tables on first use, which would cost start-up more than the sheets.
+        const bool blackAndWhite = std::all_of(colours.begin(), colours.end(), [](QRgb colour) {
+            return colour == Black || colour == White;
+        });
+        if (blackAndWhite) {
+            for (int i = 0; i < colours.size(); ++i)
+                ink_[static_cast<std::size_t>(i)] = colours[i] == Black;
+            return;
+        }
         QImage palette(static_cast<int>(colours.size()), 1, QImage::Format_ARGB32);
         for (int i = 0; i < colours.size(); ++i)
             palette.setPixel(i, 0, colours[i]);

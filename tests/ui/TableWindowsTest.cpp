@@ -306,4 +306,27 @@ TEST(TableWindows, PicturesAreShownPixelForPixelAndScaledTo651)
     }
 }
 
+// Until its window is shown a table picture is not at the control's size at all,
+// even once the owner's first paint has had it decoded; shown, it is the stored
+// picture's 8-bit grey, not a 32-bit copy.
+TEST(TableWindows, PictureIsMadeForItsControlWhenFirstShownAndStaysGrey)
+{
+    for (const TableKind& kind : kinds) {
+        Owner owner;
+        auto window = kind.make(&owner.window);
+        auto* picture = window->findChild<QLabel*>(QString::fromUtf8(kind.pictureName));
+        ASSERT_NE(picture, nullptr) << kind.name;
+        owner.window.repaint(); // the owner's paint, then the queued decoding
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_TRUE(window->pictureDecoded()) << kind.name;
+        EXPECT_TRUE(picture->pixmap().isNull()) << kind.name << ": made before the window was shown";
+
+        openFrom(owner, *window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const QPixmap shown = picture->pixmap();
+        ASSERT_FALSE(shown.isNull()) << kind.name;
+        EXPECT_EQ(shown.toImage().format(), QImage::Format_Grayscale8) << kind.name;
+    }
+}
+
 } // namespace

@@ -45,6 +45,22 @@ TEST(ScaleByWholePixels, EachTargetPixelIsTheSourcePixelAtFloorOfItsScaledPositi
     }
 }
 
+// A grey picture (the table pictures) stays 8-bit grey: no 32-bit copy, the same levels.
+TEST(ScaleByWholePixels, AGreySourceGivesAGreyResultWithItsLevels)
+{
+    QImage source(7, 5, QImage::Format_Grayscale8);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.scanLine(y)[x] = static_cast<uchar>(37 * x + 11 * y);
+    const QSize size(10, 8);
+    const QImage scaled = siloma::scaleByWholePixels(source, size);
+    ASSERT_EQ(scaled.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(scaled.size(), size);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ASSERT_EQ(scaled.constScanLine(y)[x], source.constScanLine(y * 5 / 8)[x * 7 / 10]) << x << "," << y;
+}
+
 TEST(ScaleByWholePixels, At80EveryThirdColumnIsDoubledAndNoneIsDropped)
 {
     std::multiset<int> sources;

@@ -1,0 +1,84 @@
+// The start-up trace points: with a hook present (as the start-up benchmark's
+// probe provides one), each step of start-up reports its end once, in the order
+// start-up runs them. This test program defines the hook itself.
+
+#include "Application.h"
+#include "MainForm.h"
+#include "RusSyllables.h"
+#include "TestSources.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& marks()
+{
+    static std::vector<std::string> recorded;
+    return recorded;
+}
+
+// Everything marked since the last call.
+std::vector<std::string> takeMarks()
+{
+    return std::exchange(marks(), {});
+}
+
+} // namespace
+
+extern "C" void siloma_startup_mark(const char* phase)
+{
+    marks().emplace_back(phase);
+}
+
+namespace {
+
+using Marks = std::vector<std::string>;
+
+// The test program's main made the application object before any test ran.
+TEST(StartupTrace, TheApplicationObjectMarksQtAndThenItsFont)
+{
+    EXPECT_EQ(takeMarks(), (Marks{"QApplication", "Tahoma font"}));
+}
+
+TEST(StartupTrace, TheMainWindowMarksEachStepOfItsCreationInOrder)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    takeMarks();
+    {
+        siloma::test::ScriptedSource source = siloma::test::alwaysFirst();
+        siloma::ShuffledOrders orders(source);
+        TMainFormWnd window(orders);
+        EXPECT_EQ(takeMarks(), (Marks{"glyph image lists", "screen-reader notice", "main window layout",
+                                      "main window density", "settings read", "controls set", "full image list",
+                                      "hiragana table window", "katakana table window"}));
+    }
+    EXPECT_EQ(takeMarks(), Marks{}) << "destroying the window marks nothing";
+    QDir::setCurrent(previous);
+}
+
+// Last: Run() ends the application object's forms for good.
+TEST(StartupTrace, RunMarksTheMainWindowShownOnce)
+{
+    auto* application = siloma::Application::instance();
+    ASSERT_NE(application, nullptr);
+    application->CreateForm<QWidget>();
+    takeMarks();
+    QTimer::singleShot(0, application, [application] { application->Terminate(); });
+    application->Run();
+    EXPECT_EQ(takeMarks(), Marks{"main window shown"});
+}
+
+} // namespace
