@@ -25,7 +25,7 @@ mkdir "$work/siloma" "$work/home"
 # The sources and the plain build, without the other build folders or the
 # results of root's run.
 tar -C "$root" --exclude=./build-asan --exclude=./build-fuzz --exclude=./build-windows \
-  --exclude=./build/Testing -cf - . | tar -C "$work/siloma" -xf -
+  --exclude=./build/Testing --exclude='*/wine-prefix/wineserver' -cf - . | tar -C "$work/siloma" -xf -
 chown -R "$user:" "$work"
 chmod 700 "$work"
 

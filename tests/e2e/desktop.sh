@@ -49,7 +49,11 @@ is_active() {
   [ "$(active_window)" = "$(printf '%d' "$1")" ]
 }
 topmost_client() {
-  xprop -root _NET_CLIENT_LIST_STACKING | awk -F', ' '{print $NF}' | xargs printf '%d\n'
+  # "_NET_CLIENT_LIST_STACKING: window id # 0x..., 0x...", bottom to top
+  xprop -root -notype _NET_CLIENT_LIST_STACKING | awk '{print $NF}' | xargs printf '%d\n'
+}
+on_top() {
+  [ "$(topmost_client)" = "$(printf '%d' "$1")" ]
 }
 
 # button X Y: brings the main window to the front (a table window may lie over
@@ -57,6 +61,9 @@ topmost_client() {
 button() {
   local x y
   xdotool windowactivate --sync "$window"
+  # Activating and raising are separate steps for a window manager: click only
+  # once the main window is on top, or a table still over it takes the click.
+  poll 5 on_top "$window" || echo "the main window is not on top: $(topmost_client)"
   read -r x y < <(main_point "$1" "$2")
   xdotool mousemove --window "$window" "$x" "$y" click 1
   park_pointer
