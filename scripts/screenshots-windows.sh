@@ -22,20 +22,6 @@ for need in "$bundle/siloma.exe" "$probe" "$template/system.reg"; do
 done
 source "$root/tests/windows/program/winelib.sh"
 
-# settle WINDOW FILE: saves the window with its frame once two screenshots agree.
-settle() {
-  local previous="$work/previous.png" frame
-  frame=$("$probe" frame "$1") || fail "no frame of $1"
-  "$probe" shot "$frame" "$previous" || fail "no screenshot of $1"
-  for _ in $(seq 25); do
-    sleep 0.2
-    "$probe" shot "$frame" "$2" || fail "no screenshot of $1"
-    cmp -s "$previous" "$2" && return 0
-    cp "$2" "$previous"
-  done
-  fail "window $1 does not stop changing"
-}
-
 mkdir -p "$out" "$work/shots"
 cp "$root/Help.txt" "$work/shots/"
 start_siloma shots $'[Main]\r\nSelected=0\r\nShow=2\r\n'

@@ -27,21 +27,6 @@ start_window_manager openbox --sm-disable
 # The main and help windows at the density they are designed for.
 set_xft_dpi 120
 
-# settle WINDOW FILE: saves the window with its frame once two screenshots in a
-# row agree, so that the picture is the finished painting (at most 5 s).
-settle() {
-  local previous="$work/previous.png" frame
-  frame=$("$probe" frame "$1") || fail "no frame of $1"
-  "$probe" shot "$frame" "$previous" || fail "no screenshot of $1"
-  for _ in $(seq 25); do
-    sleep 0.2
-    "$probe" shot "$frame" "$2" || fail "no screenshot of $1"
-    cmp -s "$previous" "$2" && return 0
-    cp "$2" "$previous"
-  done
-  fail "window $1 does not stop changing"
-}
-
 # click X Y: clicks a point of the main window's design, then moves the pointer
 # out of the way so that no button shows its hover look.
 click() {

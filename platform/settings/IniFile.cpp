@@ -61,13 +61,14 @@ WriteOutcome writeInPlace(files::File& file, const files::Place& place, std::str
     return failed("it may be damaged; its previous content is kept in " + copy);
 }
 
-std::string_view noteFor(files::ReplaceOutcome outcome, std::string& text)
+// What the learner must know about a replacement beyond "Unable to write to".
+std::string noteFor(const files::ReplaceOutcome& outcome)
 {
     if (outcome.result == files::ReplaceResult::ReplacedNotSynced)
-        text = "written, but the system could not confirm that the change is on the disk";
-    else if (outcome.result == files::ReplaceResult::FailedOldFileElsewhere)
-        text = "its previous content is kept in " + outcome.keptAt;
-    return text;
+        return "written, but the system could not confirm that the change is on the disk";
+    if (outcome.result == files::ReplaceResult::FailedOldFileElsewhere)
+        return "its previous content is kept in " + outcome.keptAt;
+    return {};
 }
 
 // Sets the key in the file opened for update (or, Missing, creates it), keeping the
@@ -75,12 +76,11 @@ std::string_view noteFor(files::ReplaceOutcome outcome, std::string& text)
 WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std::string_view key,
                         std::string_view valueText)
 {
-    std::string note;
     files::removeStaleTemporaries(opened.place);
     if (opened.status == files::OpenStatus::Missing) {
         const ProfileEdit edit = profileEditFor({}, section, key, valueText);
         const files::ReplaceOutcome outcome = files::replaceWhole(opened.place, {edit.inserted}, nullptr);
-        return {outcome.result == files::ReplaceResult::Replaced, std::string(noteFor(outcome, note))};
+        return {outcome.result == files::ReplaceResult::Replaced, noteFor(outcome)};
     }
     std::string old;
     const std::optional<files::FileFacts> facts = opened.file.facts();
@@ -92,7 +92,7 @@ WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std
         const files::ReplaceOutcome outcome = files::replaceWhole(
             opened.place, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)}, &opened.file);
         if (outcome.result != files::ReplaceResult::CannotKeepIdentity)
-            return {outcome.result == files::ReplaceResult::Replaced, std::string(noteFor(outcome, note))};
+            return {outcome.result == files::ReplaceResult::Replaced, noteFor(outcome)};
     }
     // A replacement would not be the same file, or cannot be made: change it where it is.
     return writeInPlace(opened.file, opened.place, old, edit);

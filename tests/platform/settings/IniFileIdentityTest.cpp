@@ -73,7 +73,7 @@ TEST_P(KeepsTheFileWhatItWas, AfterAWrite)
     if (row.writer == Writer::GroupMember) {
         SILOMA_SKIP_UNLESS_ROOT("a file of another owner, written by a member of its group");
     }
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("folder");
     fs::create_directory(folder);
     const std::string path = folder + "/siloma.ini";
@@ -102,8 +102,8 @@ TEST_P(KeepsTheFileWhatItWas, AfterAWrite)
         if (row.lockedFolder)
             ::chmod(folder.c_str(), 0555);
         const auto act = [&] { return writeError(path, "Selected", 1); };
-        std::string result = row.writer == Writer::GroupMember ? runAs(3000, 3000, {2000}, act)
-                             : row.writer == Writer::Nobody  ? runUnprivileged(act)
+        std::string result = row.writer == Writer::GroupMember ? runAsUser(3000, 3000, {2000}, act)
+                             : row.writer == Writer::Nobody  ? runWithoutRootRights(act)
                                                              : act();
         ::chmod(folder.c_str(), 0755);
         const std::optional<FileIdentity> after = identityOf(path);
@@ -171,7 +171,7 @@ TEST(IniFileIdentity, ASetGroupIdFolderDoesNotChangeTheFilesGroup)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string folder = dir.file("shared");
         fs::create_directory(folder);
         ASSERT_EQ(::chown(folder.c_str(), 0, 2000), 0);
@@ -224,7 +224,7 @@ TEST(IniFileIdentity, ExtendedAttributesAndAccessListsAreKept)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string path = dir.file("siloma.ini");
         writeBytes(path, "[Main]\nSelected=0\n");
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);

@@ -22,7 +22,7 @@ namespace {
 
 TEST(IniFileLinks, AreFollowedAndStayLinks)
 {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir.file("a"));
     fs::create_directory(dir.file("b"));
     const std::string target = dir.file("b/real.ini");
@@ -77,7 +77,7 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
     const std::string before = "# the learner's own file\n";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string home = dir.file("home");
         const std::string target = home + "/.bashrc";
         const std::string shared = dir.file("shared");

@@ -17,7 +17,7 @@ namespace {
 
 TEST(IniFileRead, MissingFileSectionOrKeyGivesTheDefault)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", 2), 2);
     EXPECT_EQ(IniFile(dir.file("no/such/folder.ini")).ReadInteger("Main", "Show", 0), 0);
@@ -31,7 +31,7 @@ TEST(IniFileRead, MissingFileSectionOrKeyGivesTheDefault)
 
 TEST(IniFileRead, FolderFifoAndDeviceReadAsEmptyWithoutWaiting)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string fifo = dir.file("fifo.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     EXPECT_EQ(IniFile(fifo).ReadInteger("Main", "Selected", 2), 2);
@@ -45,7 +45,7 @@ TEST(IniFileRead, FolderFifoAndDeviceReadAsEmptyWithoutWaiting)
 TEST(IniFileRead, LinesCutBetweenReadsAreWhole)
 {
     static_assert(siloma::kSettingsReadPiece == 256 * 1024, "the cuts below are placed for 256 KiB reads");
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     constexpr std::size_t kPiece = 256 * 1024;
     for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
@@ -65,7 +65,7 @@ TEST(IniFileRead, LinesCutBetweenReadsAreWhole)
 // past the first reads of it is still read to its end.
 TEST(IniFileRead, ReadsTheWholeFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     const std::string filler = ";" + std::string(20 * 1024 * 1024, '-') + "\n";
     writeBytes(path, "[Other]\n" + filler + "[Main]\nShow=1\n" + filler + "Selected=12345");

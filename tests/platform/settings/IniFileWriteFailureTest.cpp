@@ -31,7 +31,7 @@ namespace {
 
 TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteError)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("siloma.ini");
     fs::create_directory(folder);
     writeBytes(folder + "/inside", "x");
@@ -70,14 +70,14 @@ bool canCreateIn(const std::string& folder)
 
 TEST(IniFileWriteFailure, ReadOnlyFileIsLeftUnchanged)
 {
-    TempDir dir;
+    TempFolder dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0); // the folder itself is writable
     const std::string path = dir.file("siloma.ini");
     const std::string before = "[Main]\r\nSelected=1\r\nShow=2\r\n";
     writeBytes(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
 
-    const std::string result = runUnprivileged([&] {
+    const std::string result = runWithoutRootRights([&] {
         if (!canCreateIn(dir.path()))
             return std::string("skip: the folder cannot be written by the unprivileged user");
         const std::int32_t read = IniFile(path).ReadInteger("Main", "Show", 0);
@@ -93,14 +93,14 @@ TEST(IniFileWriteFailure, ReadOnlyFileIsLeftUnchanged)
 
 TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
 {
-    TempDir dir;
+    TempFolder dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     const std::string path = dir.file("siloma.ini");
     const std::string before = "[Main]\nSelected=1\n";
     writeBytes(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0200), 0); // writable but not readable: its bytes cannot be kept
 
-    const std::string result = runUnprivileged([&] {
+    const std::string result = runWithoutRootRights([&] {
         if (!canCreateIn(dir.path()))
             return std::string("skip: the folder cannot be written by the unprivileged user");
         const std::int32_t read = IniFile(path).ReadInteger("Main", "Selected", 2);
@@ -119,11 +119,11 @@ TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
 // A new file in a folder that takes none is an error, and nothing is left there.
 TEST(IniFileWriteFailure, NewFileInAFolderThatTakesNoneIsAnError)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("ro");
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    const std::string result = runUnprivileged([&] { return writeError(folder + "/new.ini", "Selected", 0); });
+    const std::string result = runWithoutRootRights([&] { return writeError(folder + "/new.ini", "Selected", 0); });
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(result, "Unable to write to " + folder + "/new.ini");
     EXPECT_TRUE(entriesOf(folder).empty());
@@ -133,7 +133,7 @@ TEST(IniFileWriteFailure, NewFileInAFolderThatTakesNoneIsAnError)
 // smaller than the new content) removes it again.
 TEST(IniFileWriteFailure, FailedWriteRemovesItsTemporaryFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     const std::string before = "[Main]\n; " + std::string(200, '-') + "\nSelected=1\n";
     writeBytes(path, before);
@@ -180,7 +180,7 @@ public:
 // bytes are kept in a file beside it that the message names.
 TEST(IniFileWriteFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     const std::string before = "; mine\n[Main]\nSelected=0\n";
     writeBytes(path, before);
@@ -201,7 +201,7 @@ TEST(IniFileWriteFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
 // the write is not reported as done.
 TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=0\n");
     std::string error;
@@ -219,7 +219,7 @@ TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)
 // else.
 TEST(IniFileWriteFailure, TemporaryFilesOfWritersThatNoLongerRunAreRemovedByTheNextWrite)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=0\n");
     const pid_t ended = ::fork();

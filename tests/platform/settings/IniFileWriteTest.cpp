@@ -64,7 +64,7 @@ TEST(IniFileWrite, ChangesOnlyTheKeyLineOrAddsWhatIsMissing)
         {"long value replaced whole", "[Main]\nSelected=" + nines + "\n", {{"Selected", 1}}, "[Main]\nSelected=1\n"},
         {"negative value", "[Main]\nShow=0\n", {{"Show", -5}}, "[Main]\nShow=-5\n"},
     };
-    TempDir dir;
+    TempFolder dir;
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +85,7 @@ TEST(IniFileWrite, ChangesOnlyTheKeyLineOrAddsWhatIsMissing)
 
 TEST(IniFileWrite, RelativeNameIsTakenInTheCurrentFolder)
 {
-    TempDir dir;
+    TempFolder dir;
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path());
     IniFile("./siloma.ini").WriteInteger("Main", "Selected", 1);
@@ -101,7 +101,7 @@ TEST(IniFileWrite, RelativeNameIsTakenInTheCurrentFolder)
 
 TEST(IniFileWrite, PermissionBitsAndOwnerAreKept)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=0\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -131,7 +131,7 @@ TEST(IniFileWrite, PermissionBitsAndOwnerAreKept)
 // is read, and written in place since the folder cannot be synced after a rename.
 TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("passage");
     fs::create_directory(folder);
     const std::string path = folder + "/siloma.ini";
@@ -158,7 +158,7 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
 // the same time.
 TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=2\nShow=2\n");
     constexpr int kWrites = 40;
@@ -217,7 +217,7 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
 // last, after both of the second's.
 TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=2\nShow=2\n");
     int firstWrote[2];

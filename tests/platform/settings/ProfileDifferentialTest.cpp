@@ -105,7 +105,7 @@ TEST(ProfileFunctionsUnderWine, ReaderAndWriterAgreeWithThem)
                         "(scripts/install-deps.sh installs both)";
 
     const std::vector<ComparedFile> files = comparedFiles();
-    TempDir dir;
+    TempFolder dir;
     ProfileFunctions functions(dir.path());
     const std::vector<CorpusQuery>& queries = corpusQueries();
     ProfileComparison comparison;

@@ -20,7 +20,7 @@ TEST(ProfileValueText, AnswersAsTheProfileFunctionsOnTheFixtureTable)
 {
     const std::vector<ReadCase> cases = loadReadCases(SILOMA_SETTINGS_READ_CASES);
     ASSERT_GE(cases.size(), 20u);
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST(ProfileTextToInt, ConvertsAsTheProgramReadsValues)
         {"+-1", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt},
         {" ", std::nullopt}, {"\xD9\xA1", std::nullopt},
     };
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");

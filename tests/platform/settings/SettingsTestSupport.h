@@ -1,7 +1,7 @@
 #pragma once
-// What the settings tests share: private folders, whole-file reads and writes, the
-// children of tests/support (ChildRun, Privileges) under the names these tests use,
-// and the fixture table of value texts (its own header, for the Windows build too).
+// What the settings tests share: whole-file reads and writes, a child that runs a
+// test body, and through tests/support the private folders (TempFolder), other
+// users (Privileges) and the fixture table of value texts.
 
 #include "ChildRun.h"
 #include "Privileges.h"
@@ -31,9 +31,6 @@ namespace siloma::test {
 
 namespace fs = std::filesystem;
 
-
-// A private folder, readable by everyone so that an unprivileged child can reach it.
-using TempDir = TempFolder;
 
 // A file the test cannot read is a fault of the test, never an empty file.
 inline std::string readBytes(const std::string& path)
@@ -90,20 +87,6 @@ inline std::string runInChild(const std::function<std::string()>& body)
 {
     const ChildOutcome outcome = siloma::test::runInChild(body, std::chrono::seconds(60));
     return outcome.finished ? outcome.output : outcome.describe();
-}
-
-// Runs body as another user: uid and gid, with the supplementary groups given
-// (Privileges.h; for tests run as root).
-inline std::string runAs(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<std::string()>& body)
-{
-    return runAsUser(user, group, groups, body);
-}
-
-// Runs body without root's rights: as the user nobody when the tests run as root,
-// who ignores permission bits (Privileges.h).
-inline std::string runUnprivileged(const std::function<std::string()>& body)
-{
-    return runWithoutRootRights(body);
 }
 
 } // namespace siloma::test
