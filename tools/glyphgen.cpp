@@ -1,14 +1,15 @@
 // glyphgen: draws Siloma's glyph sheets and icon from the IPAGothic typeface, and
 // helps a person check them. Run by hand; its output in assets/ is committed.
 //
-//   glyphgen --out DIR                 hiragana.png, katakana.png, siloma-icon.png into DIR,
-//                                      and the larger icons icons/siloma-SIZE.png
+//   glyphgen --out DIR                 the program's pictures hiragana.pbm, katakana.pbm
+//                                      and siloma-icon.pbm into DIR, and the installed
+//                                      icons icons/siloma-SIZE.png (48 is siloma-icon's)
 //   glyphgen --contact-sheet FILE [--from DIR]
 //                                      both sets enlarged with row numbers (from the
 //                                      sheets in DIR, or freshly drawn)
 //   glyphgen --glyph HEX[,HEX...] FILE characters centred in 60 x 60 squares, side by
 //                                      side in the order given
-//   glyphgen --measure SHEET.png       ink box, centre and stroke of each glyph of a sheet
+//   glyphgen --measure SHEET.pbm       ink box, centre and stroke of each glyph of a sheet
 //
 // Exit status: 0 done, 1 failed, 2 bad command line, 3 the typeface is not installed.
 
@@ -47,7 +48,7 @@ void usage()
     std::cerr << "usage: glyphgen --out DIR\n"
                  "       glyphgen --contact-sheet FILE [--from DIR]\n"
                  "       glyphgen --glyph HEX[,HEX...] FILE\n"
-                 "       glyphgen --measure SHEET.png\n";
+                 "       glyphgen --measure SHEET.pbm\n";
 }
 
 // The glyph typeface, opened and checked, for the commands that draw.
@@ -62,9 +63,10 @@ std::unique_ptr<FontFile> openGlyphFont()
     return font;
 }
 
+// Saves in the form that the file's suffix names (.pbm or .png).
 void save(const QImage& image, const QString& file)
 {
-    if (!image.save(file, "PNG"))
+    if (!image.save(file))
         throw std::runtime_error("cannot write " + file.toStdString());
 }
 
@@ -84,11 +86,14 @@ void writeAssets(const QString& folder)
     const QDir dir(folder);
     if (!dir.mkpath("."))
         throw std::runtime_error("cannot make the folder " + folder.toStdString());
-    save(glyphSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana.png"));
-    save(glyphSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana.png"));
-    save(iconImage(icon), dir.filePath("siloma-icon.png"));
+    save(glyphSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana.pbm"));
+    save(glyphSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana.pbm"));
+    const QImage windowIcon = iconImage(icon);
+    save(windowIcon, dir.filePath("siloma-icon.pbm"));
     if (!dir.mkpath("icons"))
         throw std::runtime_error("cannot make the folder " + dir.filePath("icons").toStdString());
+    // Icon themes take PNG: the same 48 x 48 picture for the desktop.
+    save(windowIcon, dir.filePath("icons/siloma-48.png"));
     for (const int size : LargeIconSizes)
         save(largeIconImage(*font, size), dir.filePath(QString("icons/siloma-%1.png").arg(size)));
 }
@@ -97,7 +102,7 @@ void writeContactSheet(const QString& file, const QString& from)
 {
     if (!from.isEmpty()) {
         const QDir dir(from);
-        save(contactSheet(load(dir.filePath("hiragana.png")), load(dir.filePath("katakana.png"))), file);
+        save(contactSheet(load(dir.filePath("hiragana.pbm")), load(dir.filePath("katakana.pbm"))), file);
         return;
     }
     auto font = openGlyphFont();

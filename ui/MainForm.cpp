@@ -14,6 +14,7 @@
 #include "StartupTrace.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     setFixedSize(size());
     siloma::acceptPlainEnterOnly(*this);
-    setWindowIcon(QIcon(QStringLiteral(":/siloma-icon.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(siloma::programIcon())));
 
     using siloma::bindHandler;
     bindHandler(ShowNextBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowNextBtnClick);

@@ -1,31 +1,24 @@
 #include "GlyphSheets.h"
 
-#include <QString>
+#include "PortableBitmap.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace siloma {
 
-namespace {
-
-ImageList glyphsFrom(const QString& resource)
-{
-    const QImage sheet(resource);
-    if (sheet.isNull())
-        throw std::runtime_error("The glyph sheet " + resource.toStdString() + " is missing");
-    return ImageList::fromSheet(sheet, GlyphsPerSheet);
-}
-
-} // namespace
-
 ImageList hiraganaGlyphs()
 {
-    return glyphsFrom(QStringLiteral(":/hiragana.png"));
+    return ImageList::fromSheet(compiledInBitmap(QStringLiteral(":/hiragana.pbm")), GlyphsPerSheet);
 }
 
 ImageList katakanaGlyphs()
 {
-    return glyphsFrom(QStringLiteral(":/katakana.png"));
+    return ImageList::fromSheet(compiledInBitmap(QStringLiteral(":/katakana.pbm")), GlyphsPerSheet);
+}
+
+QImage programIcon()
+{
+    return compiledInBitmap(QStringLiteral(":/siloma-icon.pbm"));
 }
 
 } // namespace siloma

@@ -1,8 +1,10 @@
 #pragma once
-// The glyph images compiled into the program: one sheet per syllabary, each
-// image r the glyph of syllable row r.
+// The pictures of glyphs compiled into the program, as portable bitmaps: one sheet
+// per syllabary, each image r the glyph of syllable row r, and the program's icon.
 
 #include "ImageList.h"
+
+#include <QImage>
 
 namespace siloma {
 
@@ -10,9 +12,13 @@ namespace siloma {
 inline constexpr int GlyphsPerSheet = 71;
 
 // The 71 hiragana / katakana glyph images from the compiled-in sheets
-// (":/hiragana.png", ":/katakana.png"). Throw std::runtime_error if a sheet is
-// missing from the program's resources.
+// (":/hiragana.pbm", ":/katakana.pbm"). Throw std::runtime_error if a sheet is
+// missing from the program's resources or damaged.
 ImageList hiraganaGlyphs();
 ImageList katakanaGlyphs();
+
+// The program's 48 x 48 icon, あ in black on white (":/siloma-icon.pbm"); throws
+// std::runtime_error as above.
+QImage programIcon();
 
 } // namespace siloma

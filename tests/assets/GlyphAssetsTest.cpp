@@ -58,8 +58,8 @@ struct Sheet {
     std::function<ImageList()> glyphs;
 };
 
-const Sheet Hiragana{"hiragana", ":/hiragana.png", hiraganaGlyphs};
-const Sheet Katakana{"katakana", ":/katakana.png", katakanaGlyphs};
+const Sheet Hiragana{"hiragana", ":/hiragana.pbm", hiraganaGlyphs};
+const Sheet Katakana{"katakana", ":/katakana.pbm", katakanaGlyphs};
 
 TEST(GlyphAssetsTest, SheetsAreBlackAndWhiteWithEmptySpareCells)
 {
@@ -90,7 +90,7 @@ TEST(GlyphAssetsTest, EachSetHas71MasksOf60By60)
 
 TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
 {
-    const QImage icon(":/siloma-icon.png");
+    const QImage icon(":/siloma-icon.pbm");
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.size(), QSize(48, 48));
     EXPECT_FALSE(icon.hasAlphaChannel());
@@ -104,7 +104,7 @@ TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
 // placed as in the 48 x 48 icon.
 TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
 {
-    const Ink small = inkOf(QImage(":/siloma-icon.png"));
+    const Ink small = inkOf(QImage(":/siloma-icon.pbm"));
     for (const int size : {64, 128, 256}) {
         SCOPED_TRACE(size);
         const QImage icon(QString(SILOMA_ASSETS_DIR "/icons/siloma-%1.png").arg(size));
@@ -266,12 +266,12 @@ TEST_F(GlyphGeneratorTest, EveryImageIsAFreshRenderingOfItsRowsCharacter)
 TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
 {
     ASSERT_NO_FATAL_FAILURE(generate({"--out", output_.path()}));
-    for (const char* name : {"hiragana.png", "katakana.png", "siloma-icon.png"}) {
+    for (const char* name : {"hiragana.pbm", "katakana.pbm", "siloma-icon.pbm"}) {
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(":/") + name)) << name << " differs from glyphgen's output";
     }
-    for (const char* name : {"icons/siloma-64.png", "icons/siloma-128.png", "icons/siloma-256.png"}) {
+    for (const char* name : {"icons/siloma-48.png", "icons/siloma-64.png", "icons/siloma-128.png", "icons/siloma-256.png"}) {
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(SILOMA_ASSETS_DIR "/") + name)) << name << " differs from glyphgen's output";
