@@ -12,9 +12,10 @@ so far: the breakdown by phase is the median time from one mark to the next.
 Half a second after the first paint the process is ended (SIGTERM) and its peak
 resident set size is read from wait4().
 
-Prints the breakdown, the medians and the ratio program / baseline per platform
-against the goal (start-up at most GOAL_RATIO times the baseline's, peak memory
-at most GOAL_EXTRA_MIB above it), saying plainly when it is missed; with --json,
+Prints the breakdown, the medians and the ratios program / baseline per platform
+against the goal (start-up at most GOAL_RATIO times the baseline's, judged by the
+median of the ratios of neighbouring starts; peak memory at most GOAL_EXTRA_MIB
+above it, judged by the medians), saying plainly when it is missed; with --json,
 also writes them to a file for bench/table.py.
 
 Then, offscreen, the program alone starts alternately beside a small settings
@@ -241,6 +242,16 @@ def summary(results):
         "program": program,
         "baseline": baseline,
         "paint_ratio": program["paint_ms"] / baseline["paint_ms"],
+        # The goal's figure: each program start against the baseline start beside
+        # it, and the median of those ratios. A shared host's processors switch
+        # between a fast and a slow speed from run to run (a third slower, in
+        # ever-changing shares), and with such a mixture the median of each
+        # program lands in either group by chance: the ratio of the two medians
+        # then swings by a tenth or more on the same two binaries. Ratios of
+        # neighbouring starts are spread evenly around the true one, so their
+        # median stays put.
+        "pair_ratio": statistics.median(p / b for p, b in zip(results["program"]["paint_ms"],
+                                                              results["baseline"]["paint_ms"])),
         "rss_extra_mib": program["rss_mib"] - baseline["rss_mib"],
         "cpu_ratio": program["cpu_ms"] / baseline["cpu_ms"],
         "breakdown": {name: breakdown(r) for name, r in runs.items()},
@@ -261,8 +272,8 @@ def print_breakdown(platform, figures):
 def goal_verdict(figures):
     """'met', or what is missed, in words."""
     missed = []
-    if figures["paint_ratio"] > GOAL_RATIO:
-        missed.append(f"start-up ratio {figures['paint_ratio']:.3f} > {GOAL_RATIO}")
+    if figures["pair_ratio"] > GOAL_RATIO:
+        missed.append(f"start-up ratio {figures['pair_ratio']:.3f} > {GOAL_RATIO}")
     if figures["rss_extra_mib"] > GOAL_EXTRA_MIB:
         missed.append(f"peak RSS {figures['rss_extra_mib']:+.1f} MiB > +{GOAL_EXTRA_MIB:g} MiB")
     return "met" if not missed else "MISSED: " + "; ".join(missed)
@@ -319,9 +330,10 @@ def main():
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
               f"extra {figures['rss_extra_mib']:+.1f} MiB; processor time to first paint: program "
-              f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f} "
+              f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f}; "
+              f"run by run (the median of the ratios of neighbouring starts) {figures['pair_ratio']:.3f} "
               f"(medians of {figures['runs']} runs)")
-        print(f"{platform:9} goal (ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
+        print(f"{platform:9} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
     if args.large_settings_mib > 0:
         print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
               f"beside a small one {large_report['small_ms']:.1f} ms, extra {large_report['extra_ms']:+.1f} ms "

@@ -69,10 +69,12 @@ def main():
     startup = startup_report["platforms"]
     for platform, s in startup.items():
         program, baseline = s["program"], s["baseline"]
-        ratio = s["paint_ratio"]
-        rows.append((f"start-up to first paint, {platform}: program / baseline",
+        ratio = s["pair_ratio"]
+        rows.append((f"start-up to first paint, {platform}: program / baseline, run by run",
                      f"{ratio:.3f} ({program['paint_ms']:.1f} / {baseline['paint_ms']:.1f} ms)",
                      f"<= {START_RATIO}", "met" if ratio <= START_RATIO else "MISSED"))
+        rows.append((f"start-up to first paint, {platform}: ratio of the two medians",
+                     f"{s['paint_ratio']:.3f}", "-", "-"))
         rows.append((f"processor time to first paint, {platform}: program / baseline",
                      f"{s['cpu_ratio']:.3f} ({program['cpu_ms']:.1f} / {baseline['cpu_ms']:.1f} ms)", "-", "-"))
         extra = s["rss_extra_mib"]
@@ -122,7 +124,7 @@ def main():
                 cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:.2f} ms"
                 print(f"  {name:8}  {row['phase']:40} {ms:>10} {cpu:>10} {row['rss_growth_mib']:+6.2f} MiB")
     missed = [f"{platform} ({'; '.join(why)})" for platform, figures in startup.items()
-              for why in [[w for w, bad in ((f"ratio {figures['paint_ratio']:.3f}", figures["paint_ratio"] > START_RATIO),
+              for why in [[w for w, bad in ((f"ratio {figures['pair_ratio']:.3f}", figures["pair_ratio"] > START_RATIO),
                                              (f"{figures['rss_extra_mib']:+.1f} MiB", figures["rss_extra_mib"] > START_EXTRA_MIB))
                            if bad]] if why]
     goal = f"start-up at most {START_RATIO} times the bare dialog's and at most +{START_EXTRA_MIB:g} MiB"
