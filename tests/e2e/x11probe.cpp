@@ -230,7 +230,7 @@ int compare(const char* file, int left, int top, const char* referenceFile, cons
 {
     QImage image, reference;
     if (!load(file, image) || !load(referenceFile, reference))
-        return fail("cannot read a PNG file");
+        return fail("cannot read a picture file");
     if (size.isValid()) {
         // Pixel (x, y) repeats the reference's (floor(x * w / W), floor(y * h / H)).
         const QImage from = reference.convertToFormat(QImage::Format_RGB32);
@@ -264,7 +264,7 @@ int glyph(const char* file, int left, int top, int side, const char* sheetFile)
     constexpr int Cell = 60, Columns = 4, Cells = 71;
     QImage image, sheet;
     if (!load(file, image) || !load(sheetFile, sheet))
-        return fail("cannot read a PNG file");
+        return fail("cannot read a picture file");
     if (side <= 0 || !image.rect().contains(QRect(left, top, side, side)))
         return fail("the glyph area lies outside the image");
     if (sheet.width() < Columns * Cell || sheet.height() < (Cells + Columns - 1) / Columns * Cell)

@@ -165,7 +165,9 @@ TEST(WindowsIniFile, TwoProgramsEndingTogetherLeaveOneCompleteVersion)
         Signal gate("gate");
         ChildProcess first("end-program", {path, "1", "2", gate.name()});
         ChildProcess second("end-program", {path, "2", "1", gate.name()});
-        ASSERT_TRUE(first.started() && second.started());
+        ASSERT_TRUE(first.started() && second.started())
+            << "round " << round << ": CreateProcessW failed with " << first.startError() << " / "
+            << second.startError();
         ::Sleep(100); // both waiting at the gate
         gate.set();
         EXPECT_EQ(first.waitForExit(60s), 0);

@@ -243,8 +243,10 @@ ChildProcess::ChildProcess(const std::string& role, const std::vector<std::strin
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
+                          &process)) {
+        startError_ = ::GetLastError();
         return;
+    }
     ::CloseHandle(process.hThread);
     process_ = process.hProcess;
 }

@@ -107,12 +107,15 @@ public:
     ~ChildProcess();
 
     bool started() const { return process_ != nullptr; }
+    // Why it did not start: CreateProcessW's error code (0 once started).
+    unsigned long startError() const { return startError_; }
     // The exit code, or -1 when it has not ended within timeout.
     long waitForExit(std::chrono::milliseconds timeout);
     void kill();
 
 private:
     HANDLE process_ = nullptr;
+    unsigned long startError_ = 0;
 };
 
 } // namespace siloma::wintest

@@ -28,7 +28,7 @@ card() {
     read -r left top < <(main_point 236 8)
     glyph=unknown
     for sheet in hiragana katakana; do
-      read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$source_dir/assets/$sheet.png")
+      read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$source_dir/assets/$sheet.pbm")
       [ "$same" -eq "$total" ] && { glyph="$sheet $cell"; break; }
     done
   fi
