@@ -259,23 +259,35 @@ def summary(results):
     }
 
 
+def breakdown_lines(figures):
+    """The breakdown of one platform's figures, a line per phase of each program."""
+    for name in ("program", "baseline"):
+        for row in figures["breakdown"][name]:
+            ms = "" if row["ms"] is None else f"{row['ms']:.2f} ms"
+            cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:.2f} ms"
+            yield f"  {name:8}  {row['phase']:40} {ms:>10} {cpu:>10} {row['rss_growth_mib']:+6.2f} MiB"
+
+
 def print_breakdown(platform, figures):
     print(f"{platform}: start-up by phase, medians of {figures['runs']} runs "
           "(since the previous mark: time, processor time, growth of the peak resident memory)")
-    for name in ("program", "baseline"):
-        for row in figures["breakdown"][name]:
-            ms = "" if row["ms"] is None else f"{row['ms']:8.2f} ms"
-            cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:8.2f} ms"
-            print(f"  {name:8} {row['phase']:40} {ms:>11} {cpu:>11}  {row['rss_growth_mib']:+6.2f} MiB")
+    for line in breakdown_lines(figures):
+        print(line)
 
 
-def goal_verdict(figures):
-    """'met', or what is missed, in words."""
+def goal_missed(figures):
+    """What of the goal one platform's figures miss, in words; empty when it is met."""
     missed = []
     if figures["pair_ratio"] > GOAL_RATIO:
         missed.append(f"start-up ratio {figures['pair_ratio']:.3f} > {GOAL_RATIO}")
     if figures["rss_extra_mib"] > GOAL_EXTRA_MIB:
         missed.append(f"peak RSS {figures['rss_extra_mib']:+.1f} MiB > +{GOAL_EXTRA_MIB:g} MiB")
+    return missed
+
+
+def goal_verdict(figures):
+    """'met', or what is missed, in words."""
+    missed = goal_missed(figures)
     return "met" if not missed else "MISSED: " + "; ".join(missed)
 
 

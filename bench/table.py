@@ -11,10 +11,9 @@ import argparse
 import json
 import os
 
-# The start-up goal: within this factor of the bare dialog's time to first paint,
-# and this much peak resident memory above it (startup.py's GOAL_RATIO and GOAL_EXTRA_MIB).
-START_RATIO = 1.05
-START_EXTRA_MIB = 4.0
+# The start-up goal and its verdict are startup.py's, which lies beside this file.
+from startup import GOAL_EXTRA_MIB, GOAL_RATIO, breakdown_lines, goal_missed
+
 PRESS_US = 100
 
 
@@ -72,7 +71,7 @@ def main():
         ratio = s["pair_ratio"]
         rows.append((f"start-up to first paint, {platform}: program / baseline, run by run",
                      f"{ratio:.3f} ({program['paint_ms']:.1f} / {baseline['paint_ms']:.1f} ms)",
-                     f"<= {START_RATIO}", "met" if ratio <= START_RATIO else "MISSED"))
+                     f"<= {GOAL_RATIO}", "met" if ratio <= GOAL_RATIO else "MISSED"))
         rows.append((f"start-up to first paint, {platform}: ratio of the two medians",
                      f"{s['paint_ratio']:.3f}", "-", "-"))
         rows.append((f"processor time to first paint, {platform}: program / baseline",
@@ -80,7 +79,7 @@ def main():
         extra = s["rss_extra_mib"]
         rows.append((f"peak resident memory, {platform}: program - baseline",
                      f"{extra:+.1f} MiB ({program['rss_mib']:.1f} / {baseline['rss_mib']:.1f})",
-                     f"<= +{START_EXTRA_MIB:g} MiB", "met" if extra <= START_EXTRA_MIB else "MISSED"))
+                     f"<= +{GOAL_EXTRA_MIB:g} MiB", "met" if extra <= GOAL_EXTRA_MIB else "MISSED"))
     large = startup_report.get("large_settings")
     if large:
         extra_ms = large["extra_ms"]
@@ -118,16 +117,11 @@ def main():
     for platform, figures in startup.items():
         print(f"\nStart-up by phase, {platform} (medians; time and processor time since the previous "
               "trace point, growth of the peak resident memory):")
-        for name in ("program", "baseline"):
-            for row in figures["breakdown"][name]:
-                ms = "" if row["ms"] is None else f"{row['ms']:.2f} ms"
-                cpu = "" if row["cpu_ms"] is None else f"{row['cpu_ms']:.2f} ms"
-                print(f"  {name:8}  {row['phase']:40} {ms:>10} {cpu:>10} {row['rss_growth_mib']:+6.2f} MiB")
+        for line in breakdown_lines(figures):
+            print(line)
     missed = [f"{platform} ({'; '.join(why)})" for platform, figures in startup.items()
-              for why in [[w for w, bad in ((f"ratio {figures['pair_ratio']:.3f}", figures["pair_ratio"] > START_RATIO),
-                                             (f"{figures['rss_extra_mib']:+.1f} MiB", figures["rss_extra_mib"] > START_EXTRA_MIB))
-                           if bad]] if why]
-    goal = f"start-up at most {START_RATIO} times the bare dialog's and at most +{START_EXTRA_MIB:g} MiB"
+              for why in [goal_missed(figures)] if why]
+    goal = f"start-up at most {GOAL_RATIO} times the bare dialog's and at most +{GOAL_EXTRA_MIB:g} MiB"
     print(f"\nStart-up goal ({goal}): " + ("met on " + " and ".join(startup) if not missed
                                             else "MISSED on " + ", ".join(missed)))
     runs = next(iter(startup.values()))["runs"] if startup else 0
