@@ -15,6 +15,7 @@ extra_tools="xrdb ${wm[0]}"
 # Room for the largest main window beside a table window.
 xvfb_screen=1920x1200x24
 source "$(dirname "$0")/lib.sh"
+icon_picture=$(cd "$(dirname "$0")/../../assets" && pwd)/siloma-icon.pbm
 
 failures=0
 # check NAME COMMAND...: one case; its failure is reported and counted, the rest go on.
@@ -99,6 +100,15 @@ enter_ignored() {
   return 0
 }
 
+# window_icon: the main window's icon, as the window manager and task bars read it,
+# is the program's あ picture pixel for pixel.
+window_icon() {
+  local same total
+  "$probe" icon "$window" 48 "$dir/icon.png" || return 1
+  read -r same total < <("$probe" compare "$dir/icon.png" 0 0 "$icon_picture" | awk '{print $2, $6}')
+  [ "$same" -eq "$total" ] || { echo "icon: $same of $total pixels as drawn"; return 1; }
+}
+
 no_program_position() {
   local hints
   hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -148,6 +158,7 @@ mkdir -p "$work/behaviour"
 cp "$(dirname "$siloma")/Help.txt" "$work/behaviour/" || fail "no Help.txt beside the program"
 start_siloma behaviour "$(printf '[Main]\nSelected=2\nShow=0\n')"
 check "main window placed by the window system" no_program_position
+check "main window's icon" window_icon
 
 # Keypad and main Enter with Shift, Ctrl or Alt on a radio item (the first focus)
 # and on the reading box press nothing; a plain keypad Enter draws.

@@ -7,6 +7,9 @@
 //                                       WINDOW: its window manager's frame, or WINDOW itself
 //   x11probe close WINDOW               sends WM_DELETE_WINDOW, as a window manager's close box does
 //   x11probe shot WINDOW FILE           saves the window's contents as a PNG file
+//   x11probe icon WINDOW SIZE FILE      saves the SIZE x SIZE image of the window's icon
+//                                       (_NET_WM_ICON, what window managers and task bars
+//                                       show) as a PNG file; prints the sizes it holds
 //   x11probe count FILE X Y W H         prints "black B white W other O" for that rectangle
 //   x11probe white-box FILE X Y W H     prints "X Y W H", the bounding box of the pure white
 //                                       pixels in that rectangle; fails if there are none
@@ -177,6 +180,46 @@ int shot(Display* display, Window window, const char* file)
     return result.save(QString::fromLocal8Bit(file), "PNG") ? 0 : fail("cannot write the PNG file");
 }
 
+int icon(Display* display, Window window, int size, const char* file)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long length = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &length,
+                           &remaining, &data)
+            != Success
+        || data == nullptr || format != 32) {
+        if (data != nullptr)
+            XFree(data);
+        return fail("the window has no _NET_WM_ICON");
+    }
+    // Width, height, then width x height ARGB pixels, image after image; Xlib
+    // hands 32-bit items over as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    QImage found;
+    std::string sizes;
+    for (unsigned long at = 0; at + 2 <= length;) {
+        const unsigned long width = items[at], height = items[at + 1];
+        if (width == 0 || height == 0 || width * height > length - at - 2)
+            break;
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height);
+        if (found.isNull() && width == static_cast<unsigned long>(size) && height == static_cast<unsigned long>(size)) {
+            found = QImage(size, size, QImage::Format_ARGB32);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    found.setPixel(x, y, static_cast<QRgb>(items[at + 2 + static_cast<unsigned long>(y * size + x)]));
+        }
+        at += 2 + width * height;
+    }
+    XFree(data);
+    std::printf("%s\n", sizes.c_str());
+    if (found.isNull())
+        return fail("the icon has no image of that size");
+    return found.save(QString::fromLocal8Bit(file), "PNG") ? 0 : fail("cannot write the PNG file");
+}
+
 bool load(const char* file, QImage& image)
 {
     image = QImage(QString::fromLocal8Bit(file));
@@ -309,6 +352,8 @@ int withDisplay(const std::string& command, char* argv[])
         result = closeWindow(display, windowOf(argv[2]));
     else if (command == "frame")
         result = frameOf(display, windowOf(argv[2]));
+    else if (command == "icon")
+        result = icon(display, windowOf(argv[2]), std::atoi(argv[3]), argv[4]);
     else
         result = shot(display, windowOf(argv[2]), argv[3]);
     XCloseDisplay(display);
@@ -322,7 +367,7 @@ int main(int argc, char* argv[])
     const std::string command = argc > 1 ? argv[1] : "";
     if ((command == "find" || command == "close" || command == "frame") && argc == 3)
         return withDisplay(command, argv);
-    if (command == "shot" && argc == 4)
+    if ((command == "shot" && argc == 4) || (command == "icon" && argc == 5))
         return withDisplay(command, argv);
     if (command == "count" && argc == 7)
         return count(argv[2], rectOf(argv + 3));
@@ -334,7 +379,8 @@ int main(int argc, char* argv[])
     }
     if (command == "glyph" && argc == 7)
         return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
-    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | frame WINDOW | shot WINDOW FILE | count FILE X Y W H\n"
+    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | frame WINDOW | shot WINDOW FILE | icon WINDOW SIZE FILE\n"
+                         "       | count FILE X Y W H\n"
                          "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET\n");
     return 2;
 }
