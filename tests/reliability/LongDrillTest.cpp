@@ -3,14 +3,13 @@
 // no error box comes up, and the memory in use does not grow once warmed up.
 // (bench/LongDrill.cpp runs the same drill for 1,000,000 presses and prints the figures.)
 
+#include "InTemporaryFolder.h"
 #include "LongDrillRun.h"
 #include "ModalBoxRecorder.h"
 
 #include "MainForm.h"
 #include "RusSyllables.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,8 @@ constexpr long long kHeapNoiseBytes = 64 * 1024;
 
 TEST(LongDrill, EveryPassIsCompleteAndTheMemoryDoesNotGrow)
 {
-    QTemporaryDir folder; // the settings file of the window goes here
-    ASSERT_TRUE(folder.isValid());
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const siloma::test::InTemporaryFolder folder; // the settings file of the window goes here
+    ASSERT_TRUE(folder.entered());
 
     siloma::test::ModalBoxRecorder boxes;
     const auto random = siloma::makeClockSeededRandom();
@@ -38,7 +35,6 @@ TEST(LongDrill, EveryPassIsCompleteAndTheMemoryDoesNotGrow)
         window.show();
         report = siloma::test::runLongDrill(window, orders, kPresses, kWarmUp);
     }
-    QDir::setCurrent(previous);
 
     RecordProperty("cards", std::to_string(report.cards));
     RecordProperty("passes", std::to_string(report.passesChecked));

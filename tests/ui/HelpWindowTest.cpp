@@ -6,6 +6,7 @@
 #include "DisplayScaling.h"
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
+#include "InTemporaryFolder.h"
 #include "ScreenUnderTest.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -102,17 +102,11 @@ QPushButton* okOf(THelpWnd& help)
 
 class HelpWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void SetUp() override { ASSERT_TRUE(folder_.entered()); }
 
     void writeHelp(const QByteArray& bytes) const
     {
-        QFile file(dir_.filePath(QStringLiteral("Help.txt")));
+        QFile file(folder_.filePath(QStringLiteral("Help.txt")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
@@ -134,8 +128,7 @@ protected:
         return text;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
+    siloma::test::InTemporaryFolder folder_;
     ModalDriver driver_;
 };
 
@@ -222,20 +215,20 @@ TEST_F(HelpWindow, MarkupIsShownLiterally)
 
 struct Unreadable {
     const char* name;
-    std::function<void(const QTemporaryDir&)> prepare;
+    std::function<void(const QString& folder)> prepare;
     const char* systemText;
 };
 
 const Unreadable unreadable[] = {
-    {"missing file", [](const QTemporaryDir&) {}, "No such file or directory"},
-    {"folder named Help.txt", [](const QTemporaryDir& dir) { QDir(dir.path()).mkdir(QStringLiteral("Help.txt")); },
+    {"missing file", [](const QString&) {}, "No such file or directory"},
+    {"folder named Help.txt", [](const QString& folder) { QDir(folder).mkdir(QStringLiteral("Help.txt")); },
      "Is a directory"},
 };
 
 TEST_F(HelpWindow, UnreadableFileShowsOneErrorBoxThenAnEmptyWindow)
 {
     for (const Unreadable& c : unreadable) {
-        c.prepare(dir_);
+        c.prepare(folder_.path());
         driver_.boxes.clear();
         driver_.seen.clear();
         QString text = QStringLiteral("not shown");

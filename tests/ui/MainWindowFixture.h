@@ -3,14 +3,13 @@
 // file lives), over shuffled orders with a known random source, and the
 // pictures it is checked against.
 
+#include "InTemporaryFolder.h"
 #include "MainForm.h"
 #include "RusSyllables.h"
 #include "TestSources.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,17 +20,11 @@ namespace siloma::test {
 
 class MainWindowTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(directory_.path()));
-    }
+    void SetUp() override { ASSERT_TRUE(folder_.entered()); }
 
     void TearDown() override
     {
         window.reset(); // saves the settings into the temporary directory
-        QDir::setCurrent(previous_);
     }
 
     void writeSettings(const QByteArray& text)
@@ -73,8 +66,7 @@ protected:
     std::unique_ptr<TMainFormWnd> window;
 
 private:
-    QTemporaryDir directory_;
-    QString previous_;
+    InTemporaryFolder folder_;
     std::unique_ptr<ScriptedSource> source_;
     std::unique_ptr<ShuffledOrders> orders_;
 };

@@ -3,12 +3,11 @@
 // start-up runs them. This test program defines the hook itself.
 
 #include "Application.h"
+#include "InTemporaryFolder.h"
 #include "MainForm.h"
 #include "RusSyllables.h"
 #include "TestSources.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,10 +51,8 @@ TEST(StartupTrace, TheApplicationObjectMarksQtAndThenItsFont)
 
 TEST(StartupTrace, TheMainWindowMarksEachStepOfItsCreationInOrder)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    const siloma::test::InTemporaryFolder folder; // the window's settings file goes here
+    ASSERT_TRUE(folder.entered());
     takeMarks();
     {
         siloma::test::ScriptedSource source = siloma::test::alwaysFirst();
@@ -66,7 +63,6 @@ TEST(StartupTrace, TheMainWindowMarksEachStepOfItsCreationInOrder)
                                       "hiragana table window", "katakana table window"}));
     }
     EXPECT_EQ(takeMarks(), Marks{}) << "destroying the window marks nothing";
-    QDir::setCurrent(previous);
 }
 
 // Last: Run() ends the application object's forms for good.

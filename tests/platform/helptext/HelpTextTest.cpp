@@ -3,6 +3,7 @@
 // and the one error message for every file that cannot be read.
 
 #include "HelpText.h"
+#include "InTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <future>
@@ -28,15 +28,9 @@ using siloma::loadHelpText;
 // A fresh temporary folder as the current directory for one test.
 class InTemporaryFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void SetUp() override { ASSERT_TRUE(folder_.entered()); }
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return folder_.filePath(name); }
 
     void write(const QString& name, const QByteArray& bytes) const
     {
@@ -61,8 +55,7 @@ protected:
         return "Cannot open file \"" + path(name).toStdString() + "\". " + systemText;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
+    siloma::test::InTemporaryFolder folder_;
 };
 
 using HelpText = InTemporaryFolder;
