@@ -190,11 +190,11 @@ def large_settings(mib):
 
 
 # The session bus that a start under Xvfb finds, by name: (the words that name
-# the setting in the report, its DBUS_SESSION_BUS_ADDRESS from the private
-# bus's address and the work folder; None for no address at all).
+# the setting in the report after the platform's, its DBUS_SESSION_BUS_ADDRESS
+# from the private bus's address and the work folder; None for no address).
 BUS_CASES = {
     # Inside a D-Bus session, as on every desktop.
-    "session": ("", lambda bus, workroot: bus),
+    "session": ("D-Bus session", lambda bus, workroot: bus),
     # Outside one, as in a bare X session: with no address and no bus in the
     # runtime folder, D-Bus looks for a bus on the X display (dbus-launch) and
     # starts one there if there is none, which ends with the X server.
@@ -205,10 +205,8 @@ BUS_CASES = {
 
 
 def platform_name(platform, bus_case):
-    """The name of one measured setting in the report: the platform, and the bus
-    when it is not a session's."""
-    words = BUS_CASES[bus_case][0]
-    return f"{platform}, {words}" if words else platform
+    """The name of one measured setting in the report: the platform and the bus."""
+    return f"{platform}, {BUS_CASES[bus_case][0]}"
 
 
 def with_bus(env, address):
@@ -406,17 +404,17 @@ def main():
         print_breakdown(platform, figures)
     for platform, figures in report.items():
         program, baseline = figures["program"], figures["baseline"]
-        print(f"{platform:9} first paint: program {program['paint_ms']:.1f} ms, "
+        print(f"{platform} first paint: program {program['paint_ms']:.1f} ms, "
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
               f"extra {figures['rss_extra_mib']:+.1f} MiB; processor time to first paint: program "
               f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f}; "
               f"run by run (the median of the ratios of neighbouring starts) {figures['pair_ratio']:.3f} "
               f"(medians of {figures['runs']} runs)")
-        print(f"{platform:9} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
+        print(f"{platform} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
         if "against_session" in figures:
             against = figures["against_session"]
-            print(f"{platform:9} against the same start inside a D-Bus session, run by run: "
+            print(f"{platform} against the same start inside a D-Bus session, run by run: "
                   f"program {against['program']:.3f}, baseline {against['baseline']:.3f}")
     if args.large_settings_mib > 0:
         print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
