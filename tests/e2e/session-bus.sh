@@ -2,9 +2,9 @@
 # What the program asks of the D-Bus session bus from its start until it ends,
 # with no screen reader running: only what Qt's accessibility bridge asks of it
 # on X11, as in any Qt program (the bare start-up baseline too). The first
-# accessibility event (a control's text set) makes the bridge connect once and
-# ask whether the AT-SPI bus (org.a11y.Bus) is there and to be told when it
-# comes; Orca needs no more. Anything else (a second connection, a desktop
+# accessibility event (a control's text or state set) makes the bridge connect
+# once and ask whether the AT-SPI bus (org.a11y.Bus) is there and to be told
+# when it comes; Orca needs no more. Anything else (a second connection, a desktop
 # portal, a service of its own) is a request that outside a D-Bus session makes
 # D-Bus look for a bus (dbus-launch) in every start, and the test fails on it.
 # A private session bus, watched by dbus-monitor, while the program starts,
@@ -28,12 +28,12 @@ chmod +x "$work/siloma-on-bus"
 siloma=$work/siloma-on-bus
 unset DBUS_SESSION_BUS_ADDRESS
 
-# The monitor names itself first (its NameAcquired signal): from then on, it sees
-# every message on the bus.
+# The monitor gives up its own name as it becomes one (its NameLost signal): from
+# then on, it sees every message on the bus.
 dbus-monitor --address "$bus" >"$work/monitor.log" 2>&1 &
 monitor=$!
 started+=("$monitor")
-poll 15 grep -q 'member=NameAcquired' "$work/monitor.log" || fail "dbus-monitor did not start: $(cat "$work/monitor.log")"
+poll 15 grep -q 'member=NameLost' "$work/monitor.log" || fail "dbus-monitor did not start: $(cat "$work/monitor.log")"
 
 start_siloma drill
 xdotool key Return Return
