@@ -2,7 +2,8 @@
 # Runs every benchmark and prints one table of the figures against their targets:
 # the drill engine (engine_bench), the windows in the process (ui_bench: a press
 # of "Дальше!", the table windows, the help window) and start-up as whole
-# processes against a bare Qt dialog (startup.py, offscreen and under Xvfb).
+# processes against a bare Qt dialog (startup.py, offscreen and under Xvfb, there
+# inside a D-Bus session and outside one).
 # Usage: bash bench/run-all.sh [BUILD_DIR]; BUILD_DIR defaults to build/ and is
 # configured and built as needed (Linux only: the start-up probe is preloaded).
 set -euo pipefail
@@ -40,7 +41,7 @@ step "engine benchmarks" "$build/bench/engine_bench" --benchmark_repetitions=10 
   --benchmark_report_aggregates_only=true --benchmark_out="$out/engine.json" --benchmark_out_format=json
 step "window benchmarks (offscreen)" "$build/bench/ui_bench" \
   --benchmark_out="$out/ui.json" --benchmark_out_format=json
-step "start-up, offscreen and under Xvfb" python3 "$root/bench/startup.py" --program "$build/siloma" \
+step "start-up, offscreen and under Xvfb (inside and outside a D-Bus session)" python3 "$root/bench/startup.py" --program "$build/siloma" \
   --baseline "$build/bench/startup_baseline" --probe "$build/bench/libfirst_paint_probe.so" \
   --json "$out/startup.json"
 echo >&2

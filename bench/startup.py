@@ -3,7 +3,15 @@
 
 The program and the baseline (a bare dialog with the same controls) run
 alternately, A B A B, each in a fresh empty directory, on Qt's offscreen
-platform and in an Xvfb X server. The time to first paint runs from just before
+platform and in an Xvfb X server. Under Xvfb they run both inside a D-Bus
+session (a private bus daemon, whose address they are given) and outside one
+(no address, as in a bare X session), all four alternately in one X server: on
+X11 the first accessibility event of a Qt program (any widget's text or state
+set, a window shown) starts Qt's AT-SPI bridge, which asks for the session bus,
+in the bare dialog as in the program. Outside a session D-Bus then runs
+dbus-launch to look for a bus on the X display, and starts one there for the
+first program (the unmeasured warm-up start); the offscreen platform has no
+bridge and asks for no bus. The time to first paint runs from just before
 the process is spawned to the end of the first flush of a window's painted
 content to the screen, which the preloaded probe (first_paint_probe) reports
 through a pipe. The probe also records the start-up trace points that the
@@ -151,9 +159,7 @@ def xvfb_display(workdir):
 @contextmanager
 def session_bus():
     """A private D-Bus session bus, as every desktop has one; yields its address,
-    or None when dbus-daemon is not installed. Without one, Qt's accessibility
-    bridge on X11 makes D-Bus start a bus daemon (dbus-launch) in every run, which
-    times the machine's process start-up rather than the program's."""
+    or None when dbus-daemon is not installed."""
     if shutil.which("dbus-daemon") is None:
         yield None
         return
@@ -183,12 +189,41 @@ def large_settings(mib):
     return b"[Other]\n" + body + SMALL_SETTINGS
 
 
-def measure(programs, env, runs, workroot, settings=None):
-    """Alternating runs after one unmeasured warm-up start of each program; with
+# The session bus that a start under Xvfb finds, by name: (the words that name
+# the setting in the report after the platform's, its DBUS_SESSION_BUS_ADDRESS
+# from the private bus's address and the work folder; None for no address).
+BUS_CASES = {
+    # Inside a D-Bus session, as on every desktop.
+    "session": ("D-Bus session", lambda bus, workroot: bus),
+    # Outside one, as in a bare X session: with no address and no bus in the
+    # runtime folder, D-Bus looks for a bus on the X display (dbus-launch) and
+    # starts one there if there is none, which ends with the X server.
+    "none": ("no D-Bus session", lambda bus, workroot: None),
+    # An address where nothing listens: the connection fails at once.
+    "unreachable": ("session bus unreachable", lambda bus, workroot: "unix:path=" + os.path.join(workroot, "no-bus")),
+}
+
+
+def platform_name(platform, bus_case):
+    """The name of one measured setting in the report: the platform and the bus."""
+    return f"{platform}, {BUS_CASES[bus_case][0]}"
+
+
+def with_bus(env, address):
+    """env with DBUS_SESSION_BUS_ADDRESS set to address, or without it for None."""
+    env = {key: value for key, value in env.items() if key != "DBUS_SESSION_BUS_ADDRESS"}
+    if address is not None:
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return env
+
+
+def measure(starts, runs, workroot, settings=None):
+    """Alternating runs after one unmeasured warm-up start of each; starts is
+    name -> (executable, environment), run in that order in every round. With
     settings (name -> bytes), each run of that name finds them in siloma.ini."""
-    results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in programs}
+    results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in starts}
     for round_number in range(runs + 1):
-        for name, path in programs.items():
+        for name, (path, env) in starts.items():
             workdir = tempfile.mkdtemp(dir=workroot)
             if settings and name in settings:
                 with open(os.path.join(workdir, "siloma.ini"), "wb") as f:
@@ -226,6 +261,12 @@ def breakdown(runs):
     return rows
 
 
+def median_of_ratios(times, beside):
+    """The median of the ratios of each time to the one measured beside it (in
+    the same round of alternating starts)."""
+    return statistics.median(t / b for t, b in zip(times, beside))
+
+
 def summary(results):
     medians = {name: {"paint_ms": statistics.median(r["paint_ms"]),
                       "rss_mib": statistics.median(r["rss_kib"]) / 1024}
@@ -250,8 +291,7 @@ def summary(results):
         # then swings by a tenth or more on the same two binaries. Ratios of
         # neighbouring starts are spread evenly around the true one, so their
         # median stays put.
-        "pair_ratio": statistics.median(p / b for p, b in zip(results["program"]["paint_ms"],
-                                                              results["baseline"]["paint_ms"])),
+        "pair_ratio": median_of_ratios(results["program"]["paint_ms"], results["baseline"]["paint_ms"]),
         "rss_extra_mib": program["rss_mib"] - baseline["rss_mib"],
         "cpu_ratio": program["cpu_ms"] / baseline["cpu_ms"],
         "breakdown": {name: breakdown(r) for name, r in runs.items()},
@@ -298,6 +338,10 @@ def main():
     parser.add_argument("--probe", required=True, help="the first_paint_probe library")
     parser.add_argument("--runs", type=int, default=20, help="measured runs of each (default 20)")
     parser.add_argument("--platforms", default="offscreen,xvfb", help="offscreen, xvfb or both")
+    parser.add_argument("--buses", default="session,none",
+                        help="under Xvfb, the session buses to start with, alternately: session (a private "
+                        "bus daemon), none (no address, as in a bare X session), unreachable (an address where "
+                        "nothing listens); default session,none")
     parser.add_argument("--large-settings-mib", type=int, default=50,
                         help="size of the large settings file (default 50; 0: not measured)")
     parser.add_argument("--json", help="also write the figures to this file")
@@ -308,27 +352,49 @@ def main():
                 if not key.startswith(("QT_", "LD_PRELOAD", "DISPLAY", "WAYLAND", "DBUS_SESSION_BUS_ADDRESS"))}
     base_env["LD_PRELOAD"] = os.path.abspath(args.probe)
 
+    bus_cases = args.buses.split(",")
+    for case in bus_cases:
+        if case not in BUS_CASES:
+            parser.error(f"unknown bus {case}")
+
     report = {}
     with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot, session_bus() as bus:
-        if bus is not None:
-            base_env["DBUS_SESSION_BUS_ADDRESS"] = bus
+        if bus is None and "session" in bus_cases:
+            raise RuntimeError("dbus-daemon is not installed: no start inside a D-Bus session can be measured")
+        base_env = with_bus(base_env, bus)
         runtime = os.path.join(workroot, "runtime")
         os.mkdir(runtime, 0o700)
         base_env["XDG_RUNTIME_DIR"] = runtime
         for platform in args.platforms.split(","):
             if platform == "offscreen":
-                results = measure(programs, dict(base_env, QT_QPA_PLATFORM="offscreen"), args.runs, workroot)
+                env = dict(base_env, QT_QPA_PLATFORM="offscreen")
+                results = measure({name: (path, env) for name, path in programs.items()}, args.runs, workroot)
+                report[platform] = summary(results)
             elif platform == "xvfb":
+                # Every bus case in one X server, so that each start outside a
+                # session finds the bus that D-Bus started on the display for the
+                # first (the unmeasured warm-up), as it would in a bare X session.
                 with xvfb_display(workroot) as display:
                     env = dict(base_env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
-                    results = measure(programs, env, args.runs, workroot)
+                    starts = {(case, name): (path, with_bus(env, BUS_CASES[case][1](bus, workroot)))
+                              for case in bus_cases for name, path in programs.items()}
+                    results = measure(starts, args.runs, workroot)
+                for case in bus_cases:
+                    figures = summary({name: results[(case, name)] for name in programs})
+                    if case != "session" and "session" in bus_cases:
+                        # What starting outside a session costs each, run by run.
+                        figures["against_session"] = {
+                            name: median_of_ratios(results[(case, name)]["paint_ms"],
+                                                   results[("session", name)]["paint_ms"])
+                            for name in programs}
+                    report[platform_name(platform, case)] = figures
             else:
                 parser.error(f"unknown platform {platform}")
-            report[platform] = summary(results)
         if args.large_settings_mib > 0:
             settings = {"small": SMALL_SETTINGS, "large": large_settings(args.large_settings_mib)}
-            same = {"small": programs["program"], "large": programs["program"]}
-            results = measure(same, dict(base_env, QT_QPA_PLATFORM="offscreen"), args.runs, workroot, settings)
+            env = dict(base_env, QT_QPA_PLATFORM="offscreen")
+            same = {"small": (programs["program"], env), "large": (programs["program"], env)}
+            results = measure(same, args.runs, workroot, settings)
             small = statistics.median(results["small"]["paint_ms"])
             large = statistics.median(results["large"]["paint_ms"])
             large_report = {"mib": args.large_settings_mib, "runs": len(results["small"]["paint_ms"]),
@@ -338,14 +404,18 @@ def main():
         print_breakdown(platform, figures)
     for platform, figures in report.items():
         program, baseline = figures["program"], figures["baseline"]
-        print(f"{platform:9} first paint: program {program['paint_ms']:.1f} ms, "
+        print(f"{platform} first paint: program {program['paint_ms']:.1f} ms, "
               f"baseline {baseline['paint_ms']:.1f} ms, ratio {figures['paint_ratio']:.3f}; "
               f"peak RSS: program {program['rss_mib']:.1f} MiB, baseline {baseline['rss_mib']:.1f} MiB, "
               f"extra {figures['rss_extra_mib']:+.1f} MiB; processor time to first paint: program "
               f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f}; "
               f"run by run (the median of the ratios of neighbouring starts) {figures['pair_ratio']:.3f} "
               f"(medians of {figures['runs']} runs)")
-        print(f"{platform:9} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
+        print(f"{platform} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
+        if "against_session" in figures:
+            against = figures["against_session"]
+            print(f"{platform} against the same start inside a D-Bus session, run by run: "
+                  f"program {against['program']:.3f}, baseline {against['baseline']:.3f}")
     if args.large_settings_mib > 0:
         print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
               f"beside a small one {large_report['small_ms']:.1f} ms, extra {large_report['extra_ms']:+.1f} ms "

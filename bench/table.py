@@ -74,6 +74,10 @@ def main():
                      f"<= {GOAL_RATIO}", "met" if ratio <= GOAL_RATIO else "MISSED"))
         rows.append((f"start-up to first paint, {platform}: ratio of the two medians",
                      f"{s['paint_ratio']:.3f}", "-", "-"))
+        against = s.get("against_session")
+        if against:
+            rows.append((f"start-up to first paint, {platform}: against inside a session, run by run",
+                         f"program {against['program']:.3f}, baseline {against['baseline']:.3f}", "-", "-"))
         rows.append((f"processor time to first paint, {platform}: program / baseline",
                      f"{s['cpu_ratio']:.3f} ({program['cpu_ms']:.1f} / {baseline['cpu_ms']:.1f} ms)", "-", "-"))
         extra = s["rss_extra_mib"]

@@ -22,7 +22,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis
-  orca at-spi2-core python3-pyatspi dbus-x11
+  orca at-spi2-core python3-pyatspi dbus-x11 dbus-daemon dbus-bin
 )
 
 case $what in
