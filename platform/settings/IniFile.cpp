@@ -91,7 +91,8 @@ WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std
     if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(opened.place)) {
         const files::ReplaceOutcome outcome = files::replaceWhole(
             opened.place, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)}, &opened.file);
-        if (outcome.result != files::ReplaceResult::CannotKeepIdentity)
+        if (outcome.result != files::ReplaceResult::CannotKeepIdentity
+            && outcome.result != files::ReplaceResult::NotReplaceable)
             return {outcome.result == files::ReplaceResult::Replaced, noteFor(outcome)};
     }
     // A replacement would not be the same file, or cannot be made: change it where it is.

@@ -113,4 +113,57 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
     }
 }
 
+// A second name (a hard link) that another user gave a file of the learner in a
+// sticky folder writable by everyone (where fs.protected_hardlinks=0 lets them) does
+// not make the learner's write land in that file: such a name there is written only
+// when the folder is the learner's own, as the rule for symbolic links has it.
+TEST(IniFileLinks, AHardLinkInAStickyFolderOfAnotherIsNotWritten)
+{
+    SILOMA_SKIP_UNLESS_ROOT("a second name for the learner's file, made by another user");
+    constexpr uid_t kLearner = 65534; // the child below runs as nobody
+    const struct {
+        const char* name;
+        unsigned folderMode;
+        uid_t folderOwner;
+        const char* outcome; // "written" or "refused"
+    } rows[] = {
+        {"in a sticky shared folder of another", 01777, 0, "refused"},
+        {"in the learner's own sticky shared folder", 01777, kLearner, "written"},
+        {"in a shared folder of another that is not sticky", 0777, 0, "written"},
+    };
+    const std::string before = "# the learner's own file\n";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const std::string home = dir.file("home");
+        const std::string target = home + "/.bashrc";
+        const std::string shared = dir.file("shared");
+        fs::create_directory(home);
+        fs::create_directory(shared);
+        writeBytes(target, before);
+        ASSERT_EQ(::chown(home.c_str(), kLearner, kLearner), 0);
+        ASSERT_EQ(::chown(target.c_str(), kLearner, kLearner), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(shared.c_str(), row.folderOwner, row.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0);
+        ASSERT_EQ(::link(target.c_str(), (shared + "/siloma.ini").c_str()), 0);
+
+        const std::string result = runWithoutRootRights([&] {
+            if (::chdir(shared.c_str()) != 0)
+                return std::string("cannot enter the shared folder");
+            return writeError("./siloma.ini", "Selected", 1);
+        });
+        SILOMA_SKIP_IF_NO_CHILD(result);
+        if (std::string_view(row.outcome) == "refused") {
+            EXPECT_EQ(result, "Unable to write to ./siloma.ini");
+            EXPECT_EQ(readBytes(target), before);
+        } else {
+            EXPECT_EQ(result, "no error");
+            EXPECT_EQ(readBytes(target), "# the learner's own file\n[Main]\nSelected=1\n");
+        }
+        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(home), std::vector<std::string>{".bashrc"});
+    }
+}
+
 } // namespace

@@ -18,10 +18,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using siloma::IniFile;
@@ -215,32 +215,38 @@ TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)
 }
 
 // A writer killed between making its temporary file and renaming it leaves the file
-// behind; the next write removes those of processes that no longer run, and nothing
-// else.
-TEST(IniFileWriteFailure, TemporaryFilesOfWritersThatNoLongerRunAreRemovedByTheNextWrite)
+// behind; the next write removes those of this user whose writer's lock it can take,
+// whatever process id their name holds (a live one included: ids say nothing across
+// process namespaces), and nothing else.
+TEST(IniFileWriteFailure, TemporaryFilesWhoseWriterIsGoneAreRemovedByTheNextWrite)
 {
     TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=0\n");
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended); // its id now belongs to no process
-    const std::string gone = std::to_string(ended);
-    const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
-    for (const std::string& name : {".siloma.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-17",
-                                   ".siloma.ini.tmp-" + running + "-0", ".siloma.ini.tmp-" + self + "-99999",
-                                   ".other.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-x"})
+    for (const char* name : {".siloma.ini.tmp-1-0", ".siloma.ini.tmp-99999-17", ".siloma.ini.tmp-1-1",
+                             ".other.ini.tmp-1-0", ".siloma.ini.tmp-1-x", ".siloma.ini.tmp-1-3"})
         writeBytes(dir.file(name), "left behind");
-    fs::create_directory(dir.file(".siloma.ini.tmp-" + gone + "-1"));
+    writeBytes(dir.file(".siloma.ini.tmp-" + self + "-99999"), "left behind");
+    fs::create_directory(dir.file(".siloma.ini.tmp-1-2"));
+    fs::create_symlink("siloma.ini", dir.file(".siloma.ini.tmp-1-4"));
+    // A live writer's file: its writer holds the lock.
+    const int live = ::open(dir.file(".siloma.ini.tmp-1-1").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    // Another user's file is theirs to remove.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.file(".siloma.ini.tmp-1-3").c_str(), 65534, 65534), 0);
+    }
 
     IniFile(path).WriteInteger("Main", "Selected", 1);
+    ::close(live);
     EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\n");
-    std::vector<std::string> kept{".other.ini.tmp-" + gone + "-0", ".siloma.ini.tmp-" + gone + "-1",
-                                  ".siloma.ini.tmp-" + gone + "-x", ".siloma.ini.tmp-" + running + "-0",
-                                  ".siloma.ini.tmp-" + self + "-99999", "siloma.ini"};
+    std::vector<std::string> kept{".other.ini.tmp-1-0", ".siloma.ini.tmp-1-1", ".siloma.ini.tmp-1-2",
+                                  ".siloma.ini.tmp-1-4", ".siloma.ini.tmp-1-x", "siloma.ini"};
+    if (root)
+        kept.push_back(".siloma.ini.tmp-1-3");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(entriesOf(dir.path()), kept);
 }
