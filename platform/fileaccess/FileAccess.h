@@ -179,6 +179,13 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
 // process can be seen from here (another process namespace, another machine).
 void removeStaleTemporaries(const Place& place);
 
+// A start after a writer was killed in the middle of a replacement (Windows: its
+// backup of the old file, ".name.old-PID-N", is left beside the file): when the
+// name at path has no file, the backup of a writer that no longer runs is put back
+// under it; when it has one, such backups are removed. True when a file was put
+// back. POSIX systems leave no such files (a rename is one step), and do nothing.
+bool recoverInterruptedReplacement(const std::string& path);
+
 // Keeps bytes in a new file beside the place's file ("siloma.ini.previous", or
 // "siloma.ini.previous-2", ...), or in the system's temporary folder when its folder
 // takes none; the path of the copy, or "" when no copy could be made.

@@ -229,11 +229,18 @@ OpenResult openFollowing(const std::string& path, int flags)
             if (errno != ELOOP && errno != ENOTDIR)
                 return result;
         } else {
+            // A folder, a pipe or a device is not opened at all: opening some devices
+            // (a tape, a modem) does something by itself.
+            struct stat seen {};
+            const bool present = ::fstatat(folder.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+            if (present && !S_ISREG(seen.st_mode) && !S_ISLNK(seen.st_mode))
+                return result;
             const int fd = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd >= 0) {
                 File file(fd);
                 struct stat status {};
-                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+                    || (present && (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino)))
                     return result;
                 result.status = OpenStatus::Opened;
                 result.file = std::move(file);
@@ -723,6 +730,11 @@ void removeStaleTemporaries(const Place& place)
     for (const std::string& name : temporaries)
         removeIfStale(::dirfd(folder), name);
     ::closedir(folder);
+}
+
+bool recoverInterruptedReplacement(const std::string&)
+{
+    return false;
 }
 
 namespace {

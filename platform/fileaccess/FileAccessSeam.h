@@ -16,6 +16,8 @@ enum class Step {
     // hook may also hold the writer there while a test looks at the folder.
     TemporaryCreated,
     TemporaryFull,
+    // Windows: the replacement made, the old file's backup not yet removed.
+    NewFileInPlace,
 };
 
 // Asked before each step; true makes the step fail. nullptr: no hook (the default).

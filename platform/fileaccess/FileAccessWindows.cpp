@@ -497,10 +497,12 @@ public:
     }
 
     // Puts the file in place of an existing file, which keeps its name, access list
-    // and attributes; from then on it is no longer temporary. The old file is moved to
-    // a backup name first: when the replacement fails after that move (the system's
-    // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or any failure once the old file has left its
-    // name), the old file is put back; when it cannot be, it stays under the backup name.
+    // and attributes; from then on it is no longer temporary. The system moves the
+    // old file to a backup name first: when the replacement fails after that move (the
+    // system's ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or any failure once the old file has
+    // left its name), the old file is put back; when it cannot be, it stays under the
+    // backup name. A process ended between the two moves leaves the backup, which the
+    // next start puts back (recoverInterruptedReplacement).
     ReplaceOutcome replace(const std::wstring& path)
     {
         ReplaceOutcome outcome;
@@ -508,6 +510,7 @@ public:
         const seam::ReplaceFileCall call = replaceFileOverride.load();
         if ((call != nullptr ? call : systemReplaceFile)(path.c_str(), name_.c_str(), backup.c_str())) {
             name_.clear();
+            static_cast<void>(seam::fails(seam::Step::NewFileInPlace)); // a test may end the process here
             ::DeleteFileW(backup.c_str());
             outcome.result = ReplaceResult::Replaced;
             return outcome;
@@ -570,13 +573,18 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
             attributes = FILE_ATTRIBUTE_NORMAL;
     }
     TemporaryFile temporary(*wide, attributes);
-    if (!temporary.valid())
+    if (!temporary.valid() || seam::fails(seam::Step::TemporaryCreated))
         return outcome;
     for (const std::string_view piece : pieces) {
         if (!temporary.writeAll(piece))
             return outcome;
     }
-    if (!temporary.finish())
+    if (!temporary.finish() || seam::fails(seam::Step::TemporaryFull))
+        return outcome;
+    // The name must still lead to the file that was read: a change another program
+    // made meanwhile is not replaced unseen (the folder lock keeps out only this
+    // program's other writers).
+    if (existing != nullptr && !stillNames(place, *existing))
         return outcome;
     if (existing != nullptr)
         return temporary.replace(*wide);
@@ -585,20 +593,24 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
     return outcome;
 }
 
-void removeStaleTemporaries(const Place& place)
+namespace {
+
+// The files of kind ("tmp", "old") beside path that writers which no longer run left.
+std::vector<std::wstring> filesOfGoneWriters(const std::wstring& path, std::string_view kind)
 {
-    const std::optional<std::wstring> wide = widen(place.path());
-    if (!place.known() || !wide)
-        return;
-    const std::wstring folder = folderPartWithSeparator(*wide);
+    std::vector<std::wstring> stale;
+    const std::wstring folder = folderPartWithSeparator(path);
+    const std::string name = narrow(path.substr(folder.size()));
+    const std::optional<std::wstring> wideKind = widen(kind);
+    if (!wideKind)
+        return stale;
     WIN32_FIND_DATAW found {};
-    const std::wstring pattern = folder + L"." + wide->substr(folder.size()) + L".tmp-*";
+    const std::wstring pattern = folder + L"." + path.substr(folder.size()) + L"." + *wideKind + L"-*";
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<std::wstring> stale;
+        return stale;
     do {
-        const unsigned long owner = detail::temporaryOwner(narrow(found.cFileName), place.name());
+        const unsigned long owner = detail::temporaryOwner(narrow(found.cFileName), name, kind);
         if (owner == 0 || owner == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             continue;
         const OwnedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
@@ -610,8 +622,36 @@ void removeStaleTemporaries(const Place& place)
             stale.push_back(folder + found.cFileName);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
-    for (const std::wstring& name : stale)
+    std::sort(stale.begin(), stale.end());
+    return stale;
+}
+
+} // namespace
+
+void removeStaleTemporaries(const Place& place)
+{
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
+        return;
+    for (const std::wstring& name : filesOfGoneWriters(*wide, "tmp"))
         ::DeleteFileW(name.c_str());
+}
+
+bool recoverInterruptedReplacement(const std::string& path)
+{
+    const std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return false;
+    bool putBack = false;
+    for (const std::wstring& backup : filesOfGoneWriters(*wide, "old")) {
+        // Without replacing: a file at the name (one put back just before) stays, and
+        // a backup that cannot be put back stays too.
+        if (!exists(*wide))
+            putBack = ::MoveFileExW(backup.c_str(), wide->c_str(), MOVEFILE_WRITE_THROUGH) || putBack;
+        else
+            ::DeleteFileW(backup.c_str());
+    }
+    return putBack;
 }
 
 std::string keepCopyBeside(const Place& place, std::string_view bytes)

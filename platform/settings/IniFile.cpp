@@ -13,6 +13,8 @@ namespace {
 std::string readValueText(const std::string& fileName, std::string_view section, std::string_view key)
 {
     files::OpenResult opened = files::openForReading(fileName);
+    if (opened.status == files::OpenStatus::Missing && files::recoverInterruptedReplacement(fileName))
+        opened = files::openForReading(fileName);
     if (opened.status != files::OpenStatus::Opened)
         return {};
     ProfileValueFinder finder(section, key);
@@ -121,6 +123,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         // write takes the folder's lock after opening; when another writer replaced the
         // file in between, it is opened again under the lock.
         for (int attempt = 0; attempt < 3; ++attempt) {
+            files::recoverInterruptedReplacement(fileName_);
             files::OpenResult opened = files::openForUpdate(fileName_);
             if (opened.status == files::OpenStatus::Failed || !opened.place.known())
                 break;

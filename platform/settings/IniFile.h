@@ -29,7 +29,8 @@ public:
 
     // The key's integer value, or defaultValue (missing/unreadable file, section, key,
     // or no conversion). The whole file is read, however large, up to the answer. A
-    // folder, a FIFO or a device reads as empty. Never throws.
+    // folder, a FIFO or a device reads as empty. A file missing because a writer was
+    // killed in the middle of replacing it (Windows) is put back first. Never throws.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Writes value as decimal text into the line that ReadInteger reads (or adds the

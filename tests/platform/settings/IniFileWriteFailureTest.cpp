@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -29,31 +32,50 @@ using namespace siloma::test;
 
 namespace {
 
-TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteError)
+// A folder, a pipe or a device in place of the file reads as empty, is a write
+// error, stays what it was, and is never even opened (opening a device may do
+// something by itself; a pipe may block). Each runs in a child with a deadline, so a
+// read or write that blocks fails the test instead of hanging it.
+TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteErrorAndIsNotOpened)
 {
-    TempFolder dir;
-    const std::string folder = dir.file("siloma.ini");
-    fs::create_directory(folder);
-    writeBytes(folder + "/inside", "x");
-    EXPECT_EQ(writeError(folder, "Selected", 1), "Unable to write to " + folder);
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"inside"});
-
-    const std::string fifo = dir.file("fifo.ini");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    EXPECT_EQ(writeError(fifo, "Selected", 1), "Unable to write to " + fifo);
-    EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"fifo.ini", "siloma.ini"}));
-
-    // A device (a private copy of /dev/null, where this process may make one) reads as
-    // empty and is not replaced by a file.
-    const std::string device = dir.file("device.ini");
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "making a device node needs root (" << std::strerror(errno)
-                     << "); the folder and the FIFO were checked";
-    EXPECT_EQ(IniFile(device).ReadInteger("Main", "Selected", 2), 2);
-    EXPECT_EQ(writeError(device, "Selected", 1), "Unable to write to " + device);
-    EXPECT_TRUE(fs::is_character_file(device));
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> make; // 0 on success
+        fs::file_type type;
+    } rows[] = {
+        {"a folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0755); }, fs::file_type::directory},
+        {"a FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0666); }, fs::file_type::fifo},
+        // A private copy of /dev/null, where this process may make one (root).
+        {"a device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)); },
+         fs::file_type::character},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const std::string path = dir.file("siloma.ini");
+        if (row.make(path) != 0) {
+            std::cout << "[  SKIPPED ] " << row.name << ": " << std::strerror(errno) << "\n";
+            continue;
+        }
+        const std::string result = runInChild([&] {
+            const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN) < 0)
+                return std::string("no inotify: ") + std::strerror(errno);
+            const std::int32_t read = IniFile(path).ReadInteger("Main", "Selected", 2);
+            const std::string error = writeError(path, "Selected", 1);
+            int opens = 0;
+            alignas(inotify_event) char events[4096];
+            for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+                for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                    opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+            }
+            ::close(watch);
+            return std::to_string(read) + " / " + error + " / opened " + std::to_string(opens) + " times";
+        });
+        EXPECT_EQ(result, "2 / Unable to write to " + path + " / opened 0 times");
+        EXPECT_EQ(fs::symlink_status(path).type(), row.type);
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    }
 }
 
 // Whether the unprivileged user may create files in folder (the setup under test).
