@@ -18,6 +18,9 @@ enum class Step {
     TemporaryFull,
     // Windows: the replacement made, the old file's backup not yet removed.
     NewFileInPlace,
+    // Part of the copy of the old bytes written (keepCopyBeside): failing it is a
+    // full disk during the copy.
+    CopyWrite,
 };
 
 // Asked before each step; true makes the step fail. nullptr: no hook (the default).

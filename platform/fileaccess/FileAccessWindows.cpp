@@ -654,30 +654,59 @@ bool recoverInterruptedReplacement(const std::string& path)
     return putBack;
 }
 
+namespace {
+
+// Writes bytes to the new file name, flushed; false, with nothing left at name, when
+// that cannot be done.
+bool writeNewFile(const std::wstring& name, std::string_view bytes)
+{
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool written = true;
+    for (std::string_view rest = bytes; written && !rest.empty();) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
+        written = ::WriteFile(file, rest.data(), wanted, &count, nullptr) && count != 0
+                  && !seam::fails(seam::Step::CopyWrite);
+        rest.remove_prefix(written ? count : 0);
+    }
+    written = written && ::FlushFileBuffers(file) != 0;
+    const DWORD error = ::GetLastError();
+    // Closed before it is deleted: a file still open without delete sharing stays.
+    if (!::CloseHandle(file) || !written) {
+        ::DeleteFileW(name.c_str());
+        ::SetLastError(written ? ::GetLastError() : error);
+        return false;
+    }
+    return true;
+}
+
+// Keeps bytes under name, whole or not at all: written to a name of its own first and
+// then given name, which must be free.
+bool keepWholeAt(const std::wstring& name, std::string_view bytes)
+{
+    const std::wstring temporary = unusedNameBeside(name, L"tmp");
+    if (!writeNewFile(temporary, bytes))
+        return false;
+    if (::MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    ::SetLastError(error);
+    return false;
+}
+
+} // namespace
+
 std::string keepCopyBeside(const Place& place, std::string_view bytes)
 {
-    const auto writeNew = [&bytes](const std::wstring& name) {
-        const OwnedHandle file(
-            ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid())
-            return false;
-        for (std::string_view rest = bytes; !rest.empty();) {
-            DWORD written = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
-            if (!::WriteFile(file.get(), rest.data(), wanted, &written, nullptr) || written == 0) {
-                ::DeleteFileW(name.c_str());
-                return false;
-            }
-            rest.remove_prefix(written);
-        }
-        return ::FlushFileBuffers(file.get()) != 0;
-    };
     if (!place.known())
         return {};
     for (int number = 1; number <= 9; ++number) {
         const std::string name = place.pathBeside(place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number)));
         const std::optional<std::wstring> wide = widen(name);
-        if (wide && writeNew(*wide))
+        if (wide && keepWholeAt(*wide, bytes))
             return name;
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
             break;
@@ -688,7 +717,7 @@ std::string keepCopyBeside(const Place& place, std::string_view bytes)
     if (length == 0 || length > MAX_PATH || !base)
         return {};
     const std::wstring name = unusedNameBeside(std::wstring(folder, length) + *base, L"previous");
-    return writeNew(name) ? narrow(name) : std::string();
+    return writeNewFile(name, bytes) ? narrow(name) : std::string();
 }
 
 // ---- Folder lock ---------------------------------------------------------------
