@@ -187,8 +187,10 @@ void removeStaleTemporaries(const Place& place);
 bool recoverInterruptedReplacement(const std::string& path);
 
 // Keeps bytes in a new file beside the place's file ("siloma.ini.previous", or
-// "siloma.ini.previous-2", ...), or in the system's temporary folder when its folder
-// takes none; the path of the copy, or "" when no copy could be made.
+// "siloma.ini.previous-2", ... when that name is taken, by a link too), synced with
+// its folder, or when its folder takes none in a folder for temporary files (on
+// POSIX systems the user's TMPDIR, else /var/tmp, which outlives a restart); the
+// path of the copy, whole, or "" when no copy could be made.
 std::string keepCopyBeside(const Place& place, std::string_view bytes);
 
 // An exclusive lock of the folder that holds a path, shared by all programs that

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -757,6 +756,28 @@ bool writeAllAndClose(int fd, std::string_view bytes)
 
 } // namespace
 
+namespace {
+
+// Syncs the folder fd (a new name in it is on the disk then), where its file system
+// has such an operation.
+bool syncFolderOf(int fd)
+{
+    return ::fsync(fd) == 0 || unsupportedOperation(errno);
+}
+
+// Where a copy goes when the file's folder takes none: the user's chosen temporary
+// folder, else one that outlives a restart (/var/tmp), else /tmp.
+std::string fallbackFolder()
+{
+    const char* chosen = std::getenv("TMPDIR");
+    if (chosen != nullptr && *chosen != '\0')
+        return chosen;
+    struct stat status {};
+    return ::stat("/var/tmp", &status) == 0 && S_ISDIR(status.st_mode) ? "/var/tmp" : "/tmp";
+}
+
+} // namespace
+
 std::string keepCopyBeside(const Place& place, std::string_view bytes)
 {
     if (!place.known())
@@ -764,29 +785,35 @@ std::string keepCopyBeside(const Place& place, std::string_view bytes)
     const int folder = PlaceAccess::folder(place);
     for (int number = 1; number <= 9; ++number) {
         const std::string name = place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number));
+        // O_EXCL and O_NOFOLLOW: a name already taken, by a link planted there too,
+        // is left alone and the next number tried.
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            if (writeAllAndClose(fd, bytes))
+            if (writeAllAndClose(fd, bytes)) {
+                if (PlaceAccess::folderReadable(place))
+                    syncFolderOf(folder);
                 return place.pathBeside(name);
+            }
             ::unlinkat(folder, name.c_str(), 0);
             break;
         }
         if (errno != EEXIST)
             break;
     }
-    // The folder takes none: the system's temporary folder, in a name of its own.
-    std::error_code error;
-    const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(error);
-    if (error)
-        return {};
-    std::string pattern = (temporaryFolder / (place.name() + ".previous-XXXXXX")).string();
+    // The folder takes none: a folder for temporary files, in a name of its own.
+    const std::string fallback = fallbackFolder();
+    std::string pattern = fallback + "/" + place.name() + ".previous-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {};
-    if (writeAllAndClose(fd, bytes))
-        return pattern;
-    ::unlink(pattern.c_str());
-    return {};
+    if (!writeAllAndClose(fd, bytes)) {
+        ::unlink(pattern.c_str());
+        return {};
+    }
+    const Descriptor fallbackFd(::open(fallback.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fallbackFd.get() >= 0)
+        syncFolderOf(fallbackFd.get());
+    return pattern;
 }
 
 // ---- Folder lock ---------------------------------------------------------------

@@ -219,6 +219,66 @@ TEST(IniFileWriteFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"other.ini", "siloma.ini", "siloma.ini.previous"}));
 }
 
+// Where the copy of the old bytes goes when the restore fails too: never through a
+// link planted at its name, under the next free number, and in the user's temporary
+// folder when the file's folder takes no new file.
+TEST(IniFileWriteFailure, TheCopyOfTheOldBytesTakesAFreeNameOrTheTemporaryFolder)
+{
+    const std::string before = "; mine\n[Main]\nSelected=0\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> taken; // names beside the file before the write ("link": a link to victim.txt)
+        bool lockedFolder;              // the folder takes no new file
+        const char* copy;               // where the copy goes: a name beside, or "temporary folder"
+    } rows[] = {
+        {"a link planted at the first name", {"link"}, false, "siloma.ini.previous-2"},
+        {"the first two names taken", {"siloma.ini.previous", "siloma.ini.previous-2"}, false, "siloma.ini.previous-3"},
+        {"a folder that takes no new file", {}, true, "temporary folder"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const std::string folder = dir.file("folder");
+        const std::string temporary = dir.file("tmp");
+        fs::create_directory(folder);
+        fs::create_directory(temporary);
+        ASSERT_EQ(::chmod(temporary.c_str(), 01777), 0);
+        const std::string path = folder + "/siloma.ini";
+        writeBytes(path, before);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::link(path.c_str(), (folder + "/other.ini").c_str()), 0); // written in place
+        writeBytes(dir.file("victim.txt"), "victim");
+        for (const std::string& name : row.taken) {
+            if (name == "link")
+                fs::create_symlink(dir.file("victim.txt"), folder + "/siloma.ini.previous");
+            else
+                writeBytes(folder + "/" + name, "taken");
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), row.lockedFolder ? 0555 : 0777), 0);
+        const std::string error = runWithoutRootRights([&] {
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+            const FailingSteps failing(failEveryWriteAfterAFailedSync);
+            return writeError(path, "Selected", 1);
+        });
+        ::chmod(folder.c_str(), 0755);
+        SILOMA_SKIP_IF_NO_CHILD(error);
+        const std::string start = "Unable to write to " + path + " (it may be damaged; its previous content is kept in ";
+        ASSERT_TRUE(error.starts_with(start) && error.ends_with(")")) << error;
+        const std::string copy = error.substr(start.size(), error.size() - start.size() - 1);
+        if (std::string_view(row.copy) == "temporary folder")
+            EXPECT_TRUE(copy.starts_with(temporary + "/siloma.ini.previous-")) << copy;
+        else
+            EXPECT_EQ(copy, folder + "/" + row.copy);
+        EXPECT_EQ(readBytes(copy), before);
+        EXPECT_EQ(readBytes(dir.file("victim.txt")), "victim");
+        for (const std::string& name : row.taken) {
+            if (name != "link") {
+                EXPECT_EQ(readBytes(folder + "/" + name), "taken");
+            }
+        }
+    }
+}
+
 // A replacement whose folder cannot be synced may not survive a crash of the system:
 // the write is not reported as done.
 TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)

@@ -137,6 +137,12 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
     const std::string path = folder + "/siloma.ini";
     writeBytes(path, "[Main]\nSelected=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // The writer's own file and folder, where it would replace the file if it could
+    // list the folder (and sync it after the rename).
+    if (runningAsRoot()) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0311), 0);
