@@ -23,6 +23,7 @@ test_packages=(
   clang libclang-rt-dev
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis
   orca at-spi2-core python3-pyatspi dbus-x11 dbus-daemon dbus-bin
+  libfuse3-dev fuse3
 )
 
 case $what in

@@ -126,7 +126,9 @@ OpenResult openForReading(const std::string& path);
 
 // Opens a regular file for reading and writing in place, following links as
 // openForReading does; anything but a regular file, and a file the process may not
-// write, is Failed. Missing, with the place where the file would be, when the name
+// write, is Failed. So is a file with more than one name (hard links) in a folder
+// that is sticky and writable by everyone and not the process user's own, as
+// Linux's fs.protected_hardlinks=1 would have kept another user from naming it there. Missing, with the place where the file would be, when the name
 // (or the link's target) does not exist.
 OpenResult openForUpdate(const std::string& path);
 
@@ -142,6 +144,10 @@ enum class ReplaceResult {
     // The new file could not be given the old one's owner, group, mode or extended
     // attributes (access lists): nothing was changed, the file is better written in place.
     CannotKeepIdentity,
+    // The name cannot be given to another file (a file mounted on its own, as
+    // containers and sandboxes mount single files): nothing was changed, the file is
+    // better written in place.
+    NotReplaceable,
     // Nothing was changed, or what was changed has been put back.
     Failed,
     // The file was replaced, but the folder could not be synced: the change may not
@@ -159,18 +165,32 @@ struct ReplaceOutcome {
 
 // Writes pieces, one after the other, to a new file beside the place's file and puts
 // it in place of that file in one step, synced. With existing (the file at the place,
-// open), the new file is given its owner, group, permission bits and extended
-// attributes, checked on the new file itself; without, the name must still be free.
-// No new file is left behind.
+// open), the new file is made private (no more open than 0600 and the old file's
+// mode) and, once full, given its owner, group, permission bits and extended
+// attributes, checked on the new file itself; without, the name must still be free,
+// and stays so on file systems that cannot rename without replacing. A folder whose
+// file system has no sync is no failure. No new file is left behind. The caller holds
+// the folder's lock (FolderLock) where the folder can be locked.
 ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_view>& pieces, const File* existing);
 
 // Removes the temporary files that writers of the place's file left when they were
-// killed before they could remove them: those of processes that no longer run.
+// killed before they could remove them: those of this process's user whose writer's
+// lock can be taken. A live writer holds the lock on its file, whether or not its
+// process can be seen from here (another process namespace, another machine).
 void removeStaleTemporaries(const Place& place);
 
+// A start after a writer was killed in the middle of a replacement (Windows: its
+// backup of the old file, ".name.old-PID-N", is left beside the file): when the
+// name at path has no file, the backup of a writer that no longer runs is put back
+// under it; when it has one, such backups are removed. True when a file was put
+// back. POSIX systems leave no such files (a rename is one step), and do nothing.
+bool recoverInterruptedReplacement(const std::string& path);
+
 // Keeps bytes in a new file beside the place's file ("siloma.ini.previous", or
-// "siloma.ini.previous-2", ...), or in the system's temporary folder when its folder
-// takes none; the path of the copy, or "" when no copy could be made.
+// "siloma.ini.previous-2", ... when that name is taken, by a link too), synced with
+// its folder, or when its folder takes none in a folder for temporary files (on
+// POSIX systems the user's TMPDIR, else /var/tmp, which outlives a restart); the
+// path of the copy, whole, or "" when no copy could be made.
 std::string keepCopyBeside(const Place& place, std::string_view bytes);
 
 // An exclusive lock of the folder that holds a path, shared by all programs that

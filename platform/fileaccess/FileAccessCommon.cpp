@@ -111,14 +111,14 @@ bool appendToEnd(File& file, std::string& bytes, std::uint64_t maxBytes, bool& t
     }
 }
 
-std::string temporaryPrefix(std::string_view name, unsigned long processId)
+std::string temporaryPrefix(std::string_view name, unsigned long processId, std::string_view kind)
 {
-    return "." + std::string(name) + ".tmp-" + std::to_string(processId) + "-";
+    return "." + std::string(name) + "." + std::string(kind) + "-" + std::to_string(processId) + "-";
 }
 
-unsigned long temporaryOwner(std::string_view entry, std::string_view name)
+unsigned long temporaryOwner(std::string_view entry, std::string_view name, std::string_view kind)
 {
-    const std::string start = "." + std::string(name) + ".tmp-";
+    const std::string start = "." + std::string(name) + "." + std::string(kind) + "-";
     if (!entry.starts_with(start))
         return 0;
     entry.remove_prefix(start.size());

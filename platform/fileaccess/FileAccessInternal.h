@@ -23,10 +23,10 @@ void releaseLock(FolderLock::Handle handle);
 bool appendToEnd(File& file, std::string& bytes, std::uint64_t maxBytes, bool& tooLarge);
 
 // The name of a temporary file of the process processId for the file name:
-// ".name.tmp-PID-N".
-std::string temporaryPrefix(std::string_view name, unsigned long processId);
-// The process id in a temporary file's name for the file name, or 0 when entry is no
-// such name.
-unsigned long temporaryOwner(std::string_view entry, std::string_view name);
+// ".name.tmp-PID-N" (kind "tmp"; "old" for a backup of the old file on Windows).
+std::string temporaryPrefix(std::string_view name, unsigned long processId, std::string_view kind = "tmp");
+// The process id in a temporary file's name of kind for the file name, or 0 when
+// entry is no such name.
+unsigned long temporaryOwner(std::string_view entry, std::string_view name, std::string_view kind = "tmp");
 
 } // namespace siloma::files::detail

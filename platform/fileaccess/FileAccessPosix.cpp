@@ -11,14 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -94,6 +92,17 @@ bool mayFollowLink(const struct stat& link, const struct stat& folder)
     if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return true;
     return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The rule of fs.protected_hardlinks=1 seen from the writer: in a folder that is
+// sticky and writable by everyone, another user may have given one of the
+// learner's files a second name (where the system does not forbid it), so a file
+// with more than one name there is written only when the folder is the writer's own.
+bool mayWriteLinkedFile(const struct stat& file, const struct stat& folder)
+{
+    if (file.st_nlink <= 1 || (folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return folder.st_uid == ::geteuid();
 }
 
 class Descriptor {
@@ -219,11 +228,18 @@ OpenResult openFollowing(const std::string& path, int flags)
             if (errno != ELOOP && errno != ENOTDIR)
                 return result;
         } else {
+            // A folder, a pipe or a device is not opened at all: opening some devices
+            // (a tape, a modem) does something by itself.
+            struct stat seen {};
+            const bool present = ::fstatat(folder.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+            if (present && !S_ISREG(seen.st_mode) && !S_ISLNK(seen.st_mode))
+                return result;
             const int fd = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd >= 0) {
                 File file(fd);
                 struct stat status {};
-                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+                    || (present && (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino)))
                     return result;
                 result.status = OpenStatus::Opened;
                 result.file = std::move(file);
@@ -396,7 +412,10 @@ OpenResult openForUpdate(const std::string& path)
     OpenResult result = openFollowing(path, O_RDWR);
     if (result.status == OpenStatus::Opened) {
         const std::optional<FileFacts> facts = result.file.facts();
-        if (!facts || !facts->writeAllowed)
+        struct stat file {};
+        struct stat folder {};
+        if (!facts || !facts->writeAllowed || ::fstat(result.file.nativeHandle(), &file) != 0
+            || ::fstat(PlaceAccess::folder(result.place), &folder) != 0 || !mayWriteLinkedFile(file, folder))
             return {OpenStatus::Failed, File(), Place()};
     }
     return result;
@@ -420,35 +439,63 @@ bool folderTakesNewFiles(const Place& place)
 
 namespace {
 
-// A new file beside a place's file, with a name of its own and mode 0666 less the
-// umask like any new file of the process; removed again unless it has been renamed
-// over the file.
+// Whether error is a file system's way of saying it has no such operation (a
+// network or FUSE file system, a virtual machine's shared folder), rather than that
+// the operation failed.
+bool unsupportedOperation(int error)
+{
+#if EOPNOTSUPP != ENOTSUP
+    if (error == EOPNOTSUPP)
+        return true;
+#endif
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
+
+// Whether the file open as fd is still the one that name in folder leads to.
+bool nameLeadsTo(int folder, const std::string& name, int fd)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
+           && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// A new file beside a place's file, with a name of its own, created with mode (less
+// the umask); removed again unless it has been put in place of the file. Its writer
+// holds a lock on it for its whole life, by which the clean-up of temporary files
+// left by killed writers tells it from a live one, whatever process ids it can see.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const Place& place) : folder_(PlaceAccess::folder(place))
+    TemporaryFile(const Place& place, mode_t mode) : folder_(PlaceAccess::folder(place))
     {
         static std::atomic<unsigned> counter {0};
         const std::string prefix = detail::temporaryPrefix(place.name(), static_cast<unsigned long>(::getpid()));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = prefix + std::to_string(counter++);
-            const int fd = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd >= 0) {
+            const int fd = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0 && errno != EEXIST)
+                return;
+            if (fd < 0)
+                continue;
+            // A clean-up may have taken the new file for a stale one before the lock
+            // was had: then it is gone, or going, and another name is tried.
+            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; // no locks: no clean-up either
+            if (locked && nameLeadsTo(folder_, name, fd)) {
                 name_ = std::move(name);
                 fd_ = fd;
                 return;
             }
-            if (errno != EEXIST)
-                return;
+            ::close(fd);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
         if (!name_.empty())
             ::unlinkat(folder_, name_.c_str(), 0);
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock, once the name is gone
     }
 
     bool valid() const { return fd_ >= 0; }
@@ -467,23 +514,43 @@ public:
         return true;
     }
 
-    // Syncs and closes the file; a late write error can show here.
-    bool finish() { return ::fsync(fd_) == 0 && ::close(std::exchange(fd_, -1)) == 0; }
+    bool sync() { return ::fsync(fd_) == 0; }
 
-    // Puts the file in place of the name; from then on it is no longer temporary.
-    // Without replace, a name that exists by now is left alone and the rename fails.
-    bool renameTo(const std::string& name, bool replace)
+    // Puts the file in place of the existing file name; from then on it is no longer
+    // temporary. False, with errno, when the system refused.
+    bool replace(const std::string& name)
     {
-#ifdef RENAME_NOREPLACE
-        const int done = replace ? ::renameat(folder_, name_.c_str(), folder_, name.c_str())
-                                 : ::renameat2(folder_, name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE);
-#else
-        const int done = ::renameat(folder_, name_.c_str(), folder_, name.c_str());
-#endif
-        if (done != 0)
+        if (::renameat(folder_, name_.c_str(), folder_, name.c_str()) != 0)
             return false;
         name_.clear();
         return true;
+    }
+
+    // Gives the file the name, which must still be free: a file that another program
+    // made there meanwhile is left alone and this fails. Where the file system has no
+    // rename that refuses to replace (network and FUSE file systems), a second name
+    // made with link() is as safe, for link() never replaces either; where it has no
+    // links either (shared folders of virtual machines), the name is checked still
+    // free just before a plain rename, under the folder's lock that every writer of
+    // the file holds.
+    bool create(const std::string& name)
+    {
+#ifdef RENAME_NOREPLACE
+        if (::renameat2(folder_, name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) == 0) {
+            name_.clear();
+            return true;
+        }
+        if (!unsupportedOperation(errno))
+            return false;
+#endif
+        if (::linkat(folder_, name_.c_str(), folder_, name.c_str(), 0) == 0)
+            return true; // the temporary name goes with the object
+        if (errno == EEXIST)
+            return false;
+        struct stat status {};
+        if (::fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            return false;
+        return replace(name);
     }
 
 private:
@@ -557,12 +624,23 @@ bool takeIdentity(int from, int to)
     return made.st_uid == old.st_uid && made.st_gid == old.st_gid && (made.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// A rename is durable once its folder is synced.
+// A rename is durable once its folder is synced; a folder that its file system
+// cannot sync (no such operation: a virtual machine's shared folder) is as synced as
+// it can be, and that is no failure.
 bool syncFolder(const Place& place)
 {
-    if (seam::fails(seam::Step::FolderSync))
+    if (seam::fails(seam::Step::FolderSync)) {
+        errno = EIO;
         return false;
-    return ::fsync(PlaceAccess::folder(place)) == 0;
+    }
+    return ::fsync(PlaceAccess::folder(place)) == 0 || unsupportedOperation(errno);
+}
+
+// Whether a rename over a file failed because that name cannot be given to another
+// file (a file mounted on its own, another file system), not for a fault.
+bool cannotBeReplaced(int error)
+{
+    return error == EBUSY || error == EXDEV;
 }
 
 } // namespace
@@ -573,28 +651,63 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
     // The folder must be open for reading to be synced after the rename.
     if (!place.known() || !PlaceAccess::folderReadable(place))
         return outcome;
-    TemporaryFile temporary(place);
-    if (!temporary.valid())
+    struct stat old {};
+    if (existing != nullptr && ::fstat(existing->nativeHandle(), &old) != 0)
+        return outcome;
+    // Private until it is full: no one else may open it (and keep it open) while it is
+    // on its way, whatever the umask, the folder's set-group-ID bit or its default
+    // access lists give new files; it is no more open than the old file either.
+    TemporaryFile temporary(place, existing != nullptr ? (old.st_mode & 0600) : 0666);
+    if (!temporary.valid() || seam::fails(seam::Step::TemporaryCreated))
+        return outcome;
+    for (const std::string_view piece : pieces) {
+        if (!temporary.writeAll(piece))
+            return outcome;
+    }
+    if (!temporary.sync())
         return outcome;
     if (existing != nullptr && !takeIdentity(existing->nativeHandle(), temporary.fd())) {
         outcome.result = ReplaceResult::CannotKeepIdentity;
         return outcome;
     }
-    for (const std::string_view piece : pieces) {
-        if (!temporary.writeAll(piece))
+    if (seam::fails(seam::Step::TemporaryFull))
+        return outcome;
+    if (existing == nullptr) {
+        if (!temporary.create(place.name()))
             return outcome;
+    } else {
+        // The name must still lead to the file that was read (the folder lock keeps
+        // other writers of this program out, not other programs).
+        if (!stillNames(place, *existing))
+            return outcome;
+        if (!temporary.replace(place.name())) {
+            if (cannotBeReplaced(errno))
+                outcome.result = ReplaceResult::NotReplaceable;
+            return outcome;
+        }
     }
-    if (!temporary.finish())
-        return outcome;
-    // The name must still lead to the file that was read (the folder lock keeps other
-    // writers of this program out, not other programs).
-    if (existing != nullptr && !stillNames(place, *existing))
-        return outcome;
-    if (!temporary.renameTo(place.name(), existing != nullptr))
-        return outcome;
     outcome.result = syncFolder(place) ? ReplaceResult::Replaced : ReplaceResult::ReplacedNotSynced;
     return outcome;
 }
+
+namespace {
+
+// Whether the temporary file name in folder was left by a writer that is gone: a
+// regular file of this process's user whose writer's lock can be taken (a live
+// writer holds it, in whatever process namespace or on whatever machine it runs).
+// Taken, the lock is kept until the file is removed.
+bool removeIfStale(int folder, const std::string& name)
+{
+    const Descriptor fd(::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !nameLeadsTo(folder, name, fd.get()))
+        return false;
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+} // namespace
 
 void removeStaleTemporaries(const Place& place)
 {
@@ -608,21 +721,19 @@ void removeStaleTemporaries(const Place& place)
         ::close(fd);
         return;
     }
-    const auto self = static_cast<unsigned long>(::getpid());
-    std::vector<std::string> stale;
+    std::vector<std::string> temporaries;
     while (const dirent* entry = ::readdir(folder)) {
-        const unsigned long owner = detail::temporaryOwner(entry->d_name, place.name());
-        // kill() with no signal: ESRCH when no process has the id.
-        if (owner != 0 && owner != self && owner <= static_cast<unsigned long>(INT_MAX)
-            && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
-            stale.emplace_back(entry->d_name);
+        if (detail::temporaryOwner(entry->d_name, place.name()) != 0)
+            temporaries.emplace_back(entry->d_name);
     }
-    for (const std::string& name : stale) {
-        struct stat status {};
-        if (::fstatat(::dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            ::unlinkat(::dirfd(folder), name.c_str(), 0);
-    }
+    for (const std::string& name : temporaries)
+        removeIfStale(::dirfd(folder), name);
     ::closedir(folder);
+}
+
+bool recoverInterruptedReplacement(const std::string&)
+{
+    return false;
 }
 
 namespace {
@@ -645,6 +756,28 @@ bool writeAllAndClose(int fd, std::string_view bytes)
 
 } // namespace
 
+namespace {
+
+// Syncs the folder fd (a new name in it is on the disk then), where its file system
+// has such an operation.
+bool syncFolderOf(int fd)
+{
+    return ::fsync(fd) == 0 || unsupportedOperation(errno);
+}
+
+// Where a copy goes when the file's folder takes none: the user's chosen temporary
+// folder, else one that outlives a restart (/var/tmp), else /tmp.
+std::string fallbackFolder()
+{
+    const char* chosen = std::getenv("TMPDIR");
+    if (chosen != nullptr && *chosen != '\0')
+        return chosen;
+    struct stat status {};
+    return ::stat("/var/tmp", &status) == 0 && S_ISDIR(status.st_mode) ? "/var/tmp" : "/tmp";
+}
+
+} // namespace
+
 std::string keepCopyBeside(const Place& place, std::string_view bytes)
 {
     if (!place.known())
@@ -652,29 +785,35 @@ std::string keepCopyBeside(const Place& place, std::string_view bytes)
     const int folder = PlaceAccess::folder(place);
     for (int number = 1; number <= 9; ++number) {
         const std::string name = place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number));
+        // O_EXCL and O_NOFOLLOW: a name already taken, by a link planted there too,
+        // is left alone and the next number tried.
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            if (writeAllAndClose(fd, bytes))
+            if (writeAllAndClose(fd, bytes)) {
+                if (PlaceAccess::folderReadable(place))
+                    syncFolderOf(folder);
                 return place.pathBeside(name);
+            }
             ::unlinkat(folder, name.c_str(), 0);
             break;
         }
         if (errno != EEXIST)
             break;
     }
-    // The folder takes none: the system's temporary folder, in a name of its own.
-    std::error_code error;
-    const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(error);
-    if (error)
-        return {};
-    std::string pattern = (temporaryFolder / (place.name() + ".previous-XXXXXX")).string();
+    // The folder takes none: a folder for temporary files, in a name of its own.
+    const std::string fallback = fallbackFolder();
+    std::string pattern = fallback + "/" + place.name() + ".previous-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {};
-    if (writeAllAndClose(fd, bytes))
-        return pattern;
-    ::unlink(pattern.c_str());
-    return {};
+    if (!writeAllAndClose(fd, bytes)) {
+        ::unlink(pattern.c_str());
+        return {};
+    }
+    const Descriptor fallbackFd(::open(fallback.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fallbackFd.get() >= 0)
+        syncFolderOf(fallbackFd.get());
+    return pattern;
 }
 
 // ---- Folder lock ---------------------------------------------------------------

@@ -11,6 +11,16 @@ enum class Step {
     Resize,     // File::resize
     Sync,       // File::sync
     FolderSync, // the sync of a folder after a rename
+    // A replacement's new file: just made (still empty), and full (synced, given the
+    // old file's identity, not yet in place). Failing either fails the replacement; a
+    // hook may also hold the writer there while a test looks at the folder.
+    TemporaryCreated,
+    TemporaryFull,
+    // Windows: the replacement made, the old file's backup not yet removed.
+    NewFileInPlace,
+    // Part of the copy of the old bytes written (keepCopyBeside): failing it is a
+    // full disk during the copy.
+    CopyWrite,
 };
 
 // Asked before each step; true makes the step fail. nullptr: no hook (the default).

@@ -497,10 +497,12 @@ public:
     }
 
     // Puts the file in place of an existing file, which keeps its name, access list
-    // and attributes; from then on it is no longer temporary. The old file is moved to
-    // a backup name first: when the replacement fails after that move (the system's
-    // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or any failure once the old file has left its
-    // name), the old file is put back; when it cannot be, it stays under the backup name.
+    // and attributes; from then on it is no longer temporary. The system moves the
+    // old file to a backup name first: when the replacement fails after that move (the
+    // system's ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or any failure once the old file has
+    // left its name), the old file is put back; when it cannot be, it stays under the
+    // backup name. A process ended between the two moves leaves the backup, which the
+    // next start puts back (recoverInterruptedReplacement).
     ReplaceOutcome replace(const std::wstring& path)
     {
         ReplaceOutcome outcome;
@@ -508,6 +510,7 @@ public:
         const seam::ReplaceFileCall call = replaceFileOverride.load();
         if ((call != nullptr ? call : systemReplaceFile)(path.c_str(), name_.c_str(), backup.c_str())) {
             name_.clear();
+            static_cast<void>(seam::fails(seam::Step::NewFileInPlace)); // a test may end the process here
             ::DeleteFileW(backup.c_str());
             outcome.result = ReplaceResult::Replaced;
             return outcome;
@@ -570,13 +573,18 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
             attributes = FILE_ATTRIBUTE_NORMAL;
     }
     TemporaryFile temporary(*wide, attributes);
-    if (!temporary.valid())
+    if (!temporary.valid() || seam::fails(seam::Step::TemporaryCreated))
         return outcome;
     for (const std::string_view piece : pieces) {
         if (!temporary.writeAll(piece))
             return outcome;
     }
-    if (!temporary.finish())
+    if (!temporary.finish() || seam::fails(seam::Step::TemporaryFull))
+        return outcome;
+    // The name must still lead to the file that was read: a change another program
+    // made meanwhile is not replaced unseen (the folder lock keeps out only this
+    // program's other writers).
+    if (existing != nullptr && !stillNames(place, *existing))
         return outcome;
     if (existing != nullptr)
         return temporary.replace(*wide);
@@ -585,20 +593,24 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
     return outcome;
 }
 
-void removeStaleTemporaries(const Place& place)
+namespace {
+
+// The files of kind ("tmp", "old") beside path that writers which no longer run left.
+std::vector<std::wstring> filesOfGoneWriters(const std::wstring& path, std::string_view kind)
 {
-    const std::optional<std::wstring> wide = widen(place.path());
-    if (!place.known() || !wide)
-        return;
-    const std::wstring folder = folderPartWithSeparator(*wide);
+    std::vector<std::wstring> stale;
+    const std::wstring folder = folderPartWithSeparator(path);
+    const std::string name = narrow(path.substr(folder.size()));
+    const std::optional<std::wstring> wideKind = widen(kind);
+    if (!wideKind)
+        return stale;
     WIN32_FIND_DATAW found {};
-    const std::wstring pattern = folder + L"." + wide->substr(folder.size()) + L".tmp-*";
+    const std::wstring pattern = folder + L"." + path.substr(folder.size()) + L"." + *wideKind + L"-*";
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<std::wstring> stale;
+        return stale;
     do {
-        const unsigned long owner = detail::temporaryOwner(narrow(found.cFileName), place.name());
+        const unsigned long owner = detail::temporaryOwner(narrow(found.cFileName), name, kind);
         if (owner == 0 || owner == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             continue;
         const OwnedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
@@ -610,34 +622,91 @@ void removeStaleTemporaries(const Place& place)
             stale.push_back(folder + found.cFileName);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
-    for (const std::wstring& name : stale)
+    std::sort(stale.begin(), stale.end());
+    return stale;
+}
+
+} // namespace
+
+void removeStaleTemporaries(const Place& place)
+{
+    const std::optional<std::wstring> wide = widen(place.path());
+    if (!place.known() || !wide)
+        return;
+    for (const std::wstring& name : filesOfGoneWriters(*wide, "tmp"))
         ::DeleteFileW(name.c_str());
 }
 
+bool recoverInterruptedReplacement(const std::string& path)
+{
+    const std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return false;
+    bool putBack = false;
+    for (const std::wstring& backup : filesOfGoneWriters(*wide, "old")) {
+        // Without replacing: a file at the name (one put back just before) stays, and
+        // a backup that cannot be put back stays too.
+        if (!exists(*wide))
+            putBack = ::MoveFileExW(backup.c_str(), wide->c_str(), MOVEFILE_WRITE_THROUGH) || putBack;
+        else
+            ::DeleteFileW(backup.c_str());
+    }
+    return putBack;
+}
+
+namespace {
+
+// Writes bytes to the new file name, flushed; false, with nothing left at name, when
+// that cannot be done.
+bool writeNewFile(const std::wstring& name, std::string_view bytes)
+{
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool written = true;
+    for (std::string_view rest = bytes; written && !rest.empty();) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
+        written = ::WriteFile(file, rest.data(), wanted, &count, nullptr) && count != 0
+                  && !seam::fails(seam::Step::CopyWrite);
+        rest.remove_prefix(written ? count : 0);
+    }
+    written = written && ::FlushFileBuffers(file) != 0;
+    const DWORD error = ::GetLastError();
+    // Closed before it is deleted: a file still open without delete sharing stays.
+    if (!::CloseHandle(file) || !written) {
+        ::DeleteFileW(name.c_str());
+        ::SetLastError(written ? ::GetLastError() : error);
+        return false;
+    }
+    return true;
+}
+
+// Keeps bytes under name, whole or not at all: written to a name of its own first and
+// then given name, which must be free.
+bool keepWholeAt(const std::wstring& name, std::string_view bytes)
+{
+    const std::wstring temporary = unusedNameBeside(name, L"tmp");
+    if (!writeNewFile(temporary, bytes))
+        return false;
+    if (::MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    ::SetLastError(error);
+    return false;
+}
+
+} // namespace
+
 std::string keepCopyBeside(const Place& place, std::string_view bytes)
 {
-    const auto writeNew = [&bytes](const std::wstring& name) {
-        const OwnedHandle file(
-            ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid())
-            return false;
-        for (std::string_view rest = bytes; !rest.empty();) {
-            DWORD written = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
-            if (!::WriteFile(file.get(), rest.data(), wanted, &written, nullptr) || written == 0) {
-                ::DeleteFileW(name.c_str());
-                return false;
-            }
-            rest.remove_prefix(written);
-        }
-        return ::FlushFileBuffers(file.get()) != 0;
-    };
     if (!place.known())
         return {};
     for (int number = 1; number <= 9; ++number) {
         const std::string name = place.pathBeside(place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number)));
         const std::optional<std::wstring> wide = widen(name);
-        if (wide && writeNew(*wide))
+        if (wide && keepWholeAt(*wide, bytes))
             return name;
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
             break;
@@ -648,7 +717,7 @@ std::string keepCopyBeside(const Place& place, std::string_view bytes)
     if (length == 0 || length > MAX_PATH || !base)
         return {};
     const std::wstring name = unusedNameBeside(std::wstring(folder, length) + *base, L"previous");
-    return writeNew(name) ? narrow(name) : std::string();
+    return writeNewFile(name, bytes) ? narrow(name) : std::string();
 }
 
 // ---- Folder lock ---------------------------------------------------------------

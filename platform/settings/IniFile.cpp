@@ -13,6 +13,8 @@ namespace {
 std::string readValueText(const std::string& fileName, std::string_view section, std::string_view key)
 {
     files::OpenResult opened = files::openForReading(fileName);
+    if (opened.status == files::OpenStatus::Missing && files::recoverInterruptedReplacement(fileName))
+        opened = files::openForReading(fileName);
     if (opened.status != files::OpenStatus::Opened)
         return {};
     ProfileValueFinder finder(section, key);
@@ -91,7 +93,8 @@ WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std
     if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(opened.place)) {
         const files::ReplaceOutcome outcome = files::replaceWhole(
             opened.place, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)}, &opened.file);
-        if (outcome.result != files::ReplaceResult::CannotKeepIdentity)
+        if (outcome.result != files::ReplaceResult::CannotKeepIdentity
+            && outcome.result != files::ReplaceResult::NotReplaceable)
             return {outcome.result == files::ReplaceResult::Replaced, noteFor(outcome)};
     }
     // A replacement would not be the same file, or cannot be made: change it where it is.
@@ -120,6 +123,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         // write takes the folder's lock after opening; when another writer replaced the
         // file in between, it is opened again under the lock.
         for (int attempt = 0; attempt < 3; ++attempt) {
+            files::recoverInterruptedReplacement(fileName_);
             files::OpenResult opened = files::openForUpdate(fileName_);
             if (opened.status == files::OpenStatus::Failed || !opened.place.known())
                 break;

@@ -29,7 +29,8 @@ public:
 
     // The key's integer value, or defaultValue (missing/unreadable file, section, key,
     // or no conversion). The whole file is read, however large, up to the answer. A
-    // folder, a FIFO or a device reads as empty. Never throws.
+    // folder, a FIFO or a device reads as empty. A file missing because a writer was
+    // killed in the middle of replacing it (Windows) is put back first. Never throws.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Writes value as decimal text into the line that ReadInteger reads (or adds the
@@ -53,8 +54,15 @@ public:
     // its identity and is written in place: the bytes from the first change on, then
     // the length, then a sync; a failure part way puts the old bytes back. A file whose
     // write bits forbid this process to write (root included), a file the reader could
-    // not open, a folder or another non-regular file cannot be written. Temporary files
-    // left beside the file by writers that no longer run are removed.
+    // not open, a folder or another non-regular file cannot be written, and neither can
+    // a file with other names in a sticky folder writable by everyone that is not the
+    // learner's (a hard link another user may have planted there). Temporary files
+    // left beside the file by writers that are gone (no one holds their lock) are removed.
+    //
+    // On file systems that lack an operation the write falls back to one as safe: a
+    // new file is named with link() where no rename refuses to replace, a folder that
+    // cannot be synced is no failure, and a file that cannot be replaced (a file mounted
+    // on its own) is written in place.
     //
     // The first write locks the folder that holds the file, and the object keeps the
     // lock until it is released: the writes of two objects, two programs ending at

@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,7 +39,27 @@ void writeAll(int fd, const std::string& text)
     }
 }
 
-[[noreturn]] void runChild(const std::function<std::string()>& body, int out)
+#ifdef SILOMA_CHILD_LEAK_CHECK
+// Whether the process runs on one thread only. A child forked while other threads
+// run has only the forking one: what the others held looks leaked there, so the
+// leak check is made only for children of a process with one thread, and not in
+// the descendants of a child made without it (they inherit its lost threads' memory).
+bool childrenUncheckable = false;
+
+bool onlyThread()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+    return count == 1;
+}
+#endif
+
+[[noreturn]] void runChild(const std::function<std::string()>& body, int out, bool leakCheck)
 {
     int code = 0;
     std::string output;
@@ -51,8 +72,10 @@ void writeAll(int fd, const std::string& text)
         output = "unknown exception";
         code = 3;
     }
-#ifdef SILOMA_CHILD_LEAK_CHECK
-    if (code == 0 && __lsan_do_recoverable_leak_check() != 0)
+#ifndef SILOMA_CHILD_LEAK_CHECK
+    static_cast<void>(leakCheck);
+#else
+    if (code == 0 && leakCheck && __lsan_do_recoverable_leak_check() != 0)
         code = 4;
 #endif
     writeAll(out, output);
@@ -87,6 +110,11 @@ ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::m
         outcome.output = "pipe failed";
         return outcome;
     }
+#ifdef SILOMA_CHILD_LEAK_CHECK
+    const bool leakCheck = !childrenUncheckable && onlyThread();
+#else
+    const bool leakCheck = false;
+#endif
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(channel[0]);
@@ -96,7 +124,10 @@ ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::m
     }
     if (child == 0) {
         ::close(channel[0]);
-        runChild(body, channel[1]);
+#ifdef SILOMA_CHILD_LEAK_CHECK
+        childrenUncheckable = !leakCheck;
+#endif
+        runChild(body, channel[1], leakCheck);
     }
     ::close(channel[1]);
 

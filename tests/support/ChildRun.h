@@ -2,7 +2,9 @@
 // Runs part of a test in a fresh child process, bounded in time. The child may
 // change its limits, its identity and its mounts without touching the test
 // process; a child that hangs is killed and reported, so no test waits forever.
-// Under AddressSanitizer the child checks itself for leaks before it ends.
+// Under AddressSanitizer the child checks itself for leaks before it ends, when it
+// was forked from a process with a single thread (in a child of another thread,
+// what the other threads held would look leaked).
 
 #include <chrono>
 #include <functional>

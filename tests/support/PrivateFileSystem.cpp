@@ -22,7 +22,7 @@ std::string failure(std::string_view what)
 
 } // namespace
 
-std::string mountPrivateFileSystem(const std::string& folder, const std::string& size)
+std::string enterPrivateMountNamespace()
 {
     if (::unshare(CLONE_NEWNS) != 0) {
         // Without privileges: a user namespace in which this process is root.
@@ -32,6 +32,13 @@ std::string mountPrivateFileSystem(const std::string& folder, const std::string&
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failure("mounts could not be made private");
+    return {};
+}
+
+std::string mountPrivateFileSystem(const std::string& folder, const std::string& size)
+{
+    if (std::string missing = enterPrivateMountNamespace(); !missing.empty())
+        return missing;
     const std::string options = "size=" + size + ",mode=0755";
     if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
         return failure("no tmpfs");

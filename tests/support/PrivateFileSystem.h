@@ -9,6 +9,11 @@
 
 namespace siloma::test {
 
+// Gives the calling process a mount namespace of its own, with every mount private to
+// it: what it mounts then is seen by it alone and goes with it. An empty text on
+// success, else the reason it could not be done.
+std::string enterPrivateMountNamespace();
+
 // Mounts a tmpfs of size (as tmpfs takes it: "64k", "512m") over folder. An empty
 // text on success, else the reason it could not be done (the facility is missing).
 std::string mountPrivateFileSystem(const std::string& folder, const std::string& size);

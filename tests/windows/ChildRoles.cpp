@@ -4,9 +4,11 @@
 #include "WindowsTestSupport.h"
 
 #include "FileAccess.h"
+#include "FileAccessSeam.h"
 #include "IniFile.h"
 
 #include <chrono>
+#include <map>
 #include <stdexcept>
 
 namespace siloma::wintest {
@@ -65,6 +67,58 @@ const RegisterChildRole holdLock("hold-lock", [](const std::vector<std::string>&
     Signal::setNamed(a[1]);
     ::Sleep(60000);
     return 0;
+});
+
+} // namespace
+} // namespace siloma::wintest
+
+namespace siloma::wintest {
+namespace {
+
+// The step at which write-killed-at ends its process.
+files::seam::Step killStep = files::seam::Step::TemporaryCreated;
+
+bool endProcessAtKillStep(files::seam::Step step)
+{
+    if (step == killStep)
+        ::TerminateProcess(::GetCurrentProcess(), 9);
+    return false;
+}
+
+// The system's replacement when it has moved the old file to the backup name and
+// not yet moved the new one in: the process ends there.
+int endProcessInsideReplaceFile(const wchar_t* replaced, const wchar_t*, const wchar_t* backup)
+{
+    if (backup != nullptr ? ::MoveFileW(replaced, backup) : ::DeleteFileW(replaced))
+        ::TerminateProcess(::GetCurrentProcess(), 9);
+    return 0;
+}
+
+// write-killed-at <path> <TemporaryCreated|TemporaryFull|NewFileInPlace|inside-replace>
+// Writes Selected=1 and ends with exit code 9 at that step of the replacement, as a
+// kill or a power cut would end it.
+const RegisterChildRole writeKilledAt("write-killed-at", [](const std::vector<std::string>& a) {
+    using files::seam::Step;
+    if (a.size() != 2)
+        return 2;
+    const std::map<std::string, Step> steps = {{"TemporaryCreated", Step::TemporaryCreated},
+                                               {"TemporaryFull", Step::TemporaryFull},
+                                               {"NewFileInPlace", Step::NewFileInPlace}};
+    if (a[1] == "inside-replace") {
+        files::seam::setReplaceFileCall(endProcessInsideReplaceFile);
+    } else {
+        const auto step = steps.find(a[1]);
+        if (step == steps.end())
+            return 2;
+        killStep = step->second;
+        files::seam::setFailHook(endProcessAtKillStep);
+    }
+    try {
+        siloma::IniFile(a[0]).WriteInteger("Main", "Selected", 1);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0; // the step was never reached
 });
 
 } // namespace

@@ -123,6 +123,27 @@ TEST(WindowsInPlaceFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
     EXPECT_EQ(entriesOf(dir.path()), "other.ini siloma.ini siloma.ini.previous");
 }
 
+// The same, on a disk so full that the copy of the old bytes cannot be written
+// either: no part of a copy is left beside the file, and the message says none was kept.
+bool failEveryWriteAndCopyAfterAFailedSync(seam::Step step)
+{
+    return step == seam::Step::CopyWrite || failEveryWriteAfterAFailedSync(step);
+}
+
+TEST(WindowsInPlaceFailure, ACopyThatCannotBeWrittenWholeIsNotLeftBeside)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "; mine\r\n[Main]\r\nSelected=0\r\n");
+    ASSERT_TRUE(::CreateHardLinkW(widen(dir.file("other.ini")).c_str(), widen(path).c_str(), nullptr));
+    failedSyncs = 0;
+    seam::setFailHook(failEveryWriteAndCopyAfterAFailedSync);
+    const std::string error = writeError(path, "Selected", 1);
+    seam::setFailHook(nullptr);
+    EXPECT_EQ(error, "Unable to write to " + path + " (it may be damaged, and its previous content could not be kept)");
+    EXPECT_EQ(entriesOf(dir.path()), "other.ini siloma.ini");
+}
+
 TEST(WindowsTemporaries, ThoseOfWritersThatNoLongerRunAreRemovedByTheNextWrite)
 {
     TempFolder dir;

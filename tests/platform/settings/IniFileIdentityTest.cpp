@@ -242,4 +242,31 @@ TEST(IniFileIdentity, ExtendedAttributesAndAccessListsAreKept)
     }
 }
 
+// A folder's default access list is inherited by every new file made in it, the
+// replacement too: the learner's file, which had none, must not gain one (here one
+// that lets the user 4321 read it).
+TEST(IniFileIdentity, AnAccessListTheNewFileInheritsIsRemoved)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    writeBytes(path, "[Main]\nSelected=0\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string list = accessListGivingUser4321Read();
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no default access list: " << std::strerror(errno);
+    const std::optional<FileIdentity> before = identityOf(path);
+    ASSERT_TRUE(before);
+
+    IniFile(path).WriteInteger("Main", "Selected", 1);
+    EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\n");
+    const std::optional<FileIdentity> after = identityOf(path);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->inode, before->inode) << "written in place: the replacement was not tried";
+    EXPECT_EQ(after->mode, 0640u);
+    char value[256];
+    EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value), -1);
+    EXPECT_EQ(errno, ENODATA) << "the file has an access list now";
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+}
+
 } // namespace

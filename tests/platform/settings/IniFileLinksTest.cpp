@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,24 @@ using siloma::IniFile;
 using namespace siloma::test;
 
 namespace {
+
+// A learner's file (home/.bashrc, theirs, mode 0644) and a folder that others share
+// (shared, the test's own), in a temporary folder of their own.
+struct LearnersFileAndSharedFolder {
+    LearnersFileAndSharedFolder(uid_t learner, const std::string& content)
+    {
+        fs::create_directory(home);
+        fs::create_directory(shared);
+        writeBytes(target, content);
+        if (::chown(home.c_str(), learner, learner) != 0 || ::chown(target.c_str(), learner, learner) != 0
+            || ::chmod(target.c_str(), 0644) != 0)
+            throw std::runtime_error("cannot give the learner their file");
+    }
+    TempFolder dir;
+    const std::string home = dir.file("home");
+    const std::string target = home + "/.bashrc";
+    const std::string shared = dir.file("shared");
+};
 
 TEST(IniFileLinks, AreFollowedAndStayLinks)
 {
@@ -56,42 +75,49 @@ TEST(IniFileLinks, AreFollowedAndStayLinks)
 // A link in a folder that is sticky and writable by everyone (/tmp) is followed only
 // when it belongs to the learner or to the folder's owner, as Linux follows it with
 // fs.protected_symlinks=1, whatever the machine's own setting: a link that another
-// user planted there towards a file of the learner is neither read nor written.
-TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
+// user planted there towards a file of the learner is neither read nor written. A
+// second name (a hard link) that another user gave the learner's file there (where
+// fs.protected_hardlinks=0 lets them) is not written either, unless the folder is
+// the learner's own.
+TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersLinksAreFollowed)
 {
     SILOMA_SKIP_UNLESS_ROOT("links of another user than the learner, in a folder of a third");
     constexpr uid_t kLearner = 65534; // the child below runs as nobody
+    enum class Link { ToFile, ToFolder, Hard };
     const struct {
         const char* name;
         unsigned folderMode;
-        uid_t linkOwner;
-        bool toFolder;       // the link leads to the learner's folder, not to the file
+        uid_t folderOwner;
+        uid_t linkOwner; // of a symbolic link
+        Link link;
         const char* outcome; // "followed" or "refused"
     } rows[] = {
-        {"another user's link in a sticky shared folder", 01777, 3000, false, "refused"},
-        {"another user's link to a folder, in a sticky shared folder", 01777, 3000, true, "refused"},
-        {"the learner's own link there", 01777, kLearner, false, "followed"},
-        {"the folder owner's link there", 01777, 0, false, "followed"},
-        {"another user's link in a shared folder that is not sticky", 0777, 3000, false, "followed"},
+        {"another user's link in a sticky shared folder", 01777, 0, 3000, Link::ToFile, "refused"},
+        {"another user's link to a folder, in a sticky shared folder", 01777, 0, 3000, Link::ToFolder, "refused"},
+        {"the learner's own link there", 01777, 0, kLearner, Link::ToFile, "followed"},
+        {"the folder owner's link there", 01777, 0, 0, Link::ToFile, "followed"},
+        {"another user's link in a shared folder that is not sticky", 0777, 0, 3000, Link::ToFile, "followed"},
+        {"a hard link in a sticky shared folder of another", 01777, 0, 0, Link::Hard, "refused"},
+        {"a hard link in the learner's own sticky shared folder", 01777, kLearner, 0, Link::Hard, "followed"},
+        {"a hard link in a shared folder of another that is not sticky", 0777, 0, 0, Link::Hard, "followed"},
     };
     const std::string before = "# the learner's own file\n";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TempFolder dir;
-        const std::string home = dir.file("home");
-        const std::string target = home + "/.bashrc";
-        const std::string shared = dir.file("shared");
-        fs::create_directory(home);
-        fs::create_directory(shared);
-        writeBytes(target, before);
-        ASSERT_EQ(::chown(home.c_str(), kLearner, kLearner), 0);
-        ASSERT_EQ(::chown(target.c_str(), kLearner, kLearner), 0);
-        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0); // the test (root) owns it
-        const std::string link = shared + (row.toFolder ? "/conf" : "/siloma.ini");
-        const std::string name = row.toFolder ? "./conf/.bashrc" : "./siloma.ini";
-        fs::create_symlink(row.toFolder ? home : target, link);
-        ASSERT_EQ(::lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+        const LearnersFileAndSharedFolder places(kLearner, before);
+        const std::string& home = places.home;
+        const std::string& target = places.target;
+        const std::string& shared = places.shared;
+        ASSERT_EQ(::chown(shared.c_str(), row.folderOwner, row.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), row.folderMode), 0);
+        const std::string link = shared + (row.link == Link::ToFolder ? "/conf" : "/siloma.ini");
+        const std::string name = row.link == Link::ToFolder ? "./conf/.bashrc" : "./siloma.ini";
+        if (row.link == Link::Hard) {
+            ASSERT_EQ(::link(target.c_str(), link.c_str()), 0);
+        } else {
+            fs::create_symlink(row.link == Link::ToFolder ? home : target, link);
+            ASSERT_EQ(::lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+        }
 
         const std::string result = runWithoutRootRights([&] {
             if (::chdir(shared.c_str()) != 0)
@@ -100,7 +126,7 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
             return std::to_string(read) + " / " + writeError(name, "Selected", 1);
         });
         SILOMA_SKIP_IF_NO_CHILD(result);
-        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::is_symlink(link), row.link != Link::Hard);
         if (std::string_view(row.outcome) == "refused") {
             EXPECT_EQ(result, "7 / Unable to write to " + name);
             EXPECT_EQ(readBytes(target), before);
@@ -108,7 +134,7 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersAreFollowed)
             EXPECT_EQ(result, "7 / no error");
             EXPECT_EQ(readBytes(target), "# the learner's own file\n[Main]\nSelected=1\n");
         }
-        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{row.toFolder ? "conf" : "siloma.ini"});
+        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{row.link == Link::ToFolder ? "conf" : "siloma.ini"});
         EXPECT_EQ(entriesOf(home), std::vector<std::string>{".bashrc"});
     }
 }

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using siloma::IniFile;
@@ -137,6 +140,12 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
     const std::string path = folder + "/siloma.ini";
     writeBytes(path, "[Main]\nSelected=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // The writer's own file and folder, where it would replace the file if it could
+    // list the folder (and sync it after the rename).
+    if (runningAsRoot()) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0311), 0);
@@ -154,6 +163,39 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
 }
 
+// Runs body in a child process (ChildRun) on a thread of its own, so that the test
+// goes on while it runs; finished() once it has ended, outcome() then.
+class ChildOnThread {
+public:
+    explicit ChildOnThread(std::function<std::string()> body)
+        : thread_([this, body = std::move(body)] {
+              outcome_ = runInChild(body, std::chrono::seconds(60));
+              finished_ = true;
+          })
+    {
+    }
+    ~ChildOnThread()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    ChildOnThread(const ChildOnThread&) = delete;
+    ChildOnThread& operator=(const ChildOnThread&) = delete;
+
+    bool finished() const { return finished_; }
+    std::string outcome()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return outcome_.succeeded() ? outcome_.output : outcome_.describe() + ": " + outcome_.output;
+    }
+
+private:
+    ChildOutcome outcome_;
+    std::atomic<bool> finished_ {false};
+    std::thread thread_;
+};
+
 // Two settings objects in two processes, each writing both keys again and again at
 // the same time.
 TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
@@ -162,31 +204,23 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, "[Main]\nSelected=2\nShow=2\n");
     constexpr int kWrites = 40;
-
-    std::vector<pid_t> writers;
-    for (int value = 0; value < 2; ++value) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                IniFile settings(path);
-                for (int i = 0; i < kWrites; ++i) {
-                    settings.WriteInteger("Main", "Selected", value);
-                    settings.WriteInteger("Main", "Show", value);
-                }
-            } catch (...) {
-                ::_exit(1);
+    const auto writer = [&](int value) {
+        return [&path, value] {
+            IniFile settings(path);
+            for (int i = 0; i < kWrites; ++i) {
+                settings.WriteInteger("Main", "Selected", value);
+                settings.WriteInteger("Main", "Show", value);
             }
-            ::_exit(0);
-        }
-        writers.push_back(child);
-    }
+            return std::string("done");
+        };
+    };
+    ChildOnThread first(writer(0));
+    ChildOnThread second(writer(1));
 
     // Every version a reader sees while they run is whole.
     int torn = 0;
     int reads = 0;
-    std::vector<int> exitStatus;
-    while (exitStatus.size() < writers.size()) {
+    while (!first.finished() || !second.finished()) {
         const std::string bytes = readBytes(path);
         ++reads;
         const bool whole = bytes.size() == 25 && bytes.starts_with("[Main]\nSelected=") && bytes.substr(17, 6) == "\nShow="
@@ -194,16 +228,9 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
                            && bytes[23] <= '2';
         if (!whole && ++torn == 1)
             ADD_FAILURE() << "torn version: " << bytes;
-        for (pid_t& writer : writers) {
-            int status = 0;
-            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
-                exitStatus.push_back(status);
-                writer = 0;
-            }
-        }
     }
-    for (const int status : exitStatus)
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(first.outcome(), "done");
+    EXPECT_EQ(second.outcome(), "done");
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     const std::string last = readBytes(path);
     // The folder lock keeps each writer's two keys together: a mix is a fault.
@@ -229,45 +256,32 @@ TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
         char c = 0;
         return ::read(fd, &c, 1) == 1;
     };
-
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        try {
+    std::string outcomes;
+    {
+        ChildOnThread first([&] {
             IniFile settings(path);
             settings.WriteInteger("Main", "Selected", 0);
             if (!signal(firstWrote[1]) || !await(secondStarted[0]))
-                ::_exit(2);
+                return std::string("no signal");
             // Time for the second writer to write both keys, were it not held back.
             ::usleep(300 * 1000);
             settings.WriteInteger("Main", "Show", 0);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    ASSERT_TRUE(await(firstWrote[0]));
-    const pid_t second = ::fork();
-    ASSERT_GE(second, 0);
-    if (second == 0) {
-        try {
+            return std::string("done");
+        });
+        ASSERT_TRUE(await(firstWrote[0]));
+        ChildOnThread second([&] {
             IniFile settings(path);
             if (!signal(secondStarted[1]))
-                ::_exit(2);
+                return std::string("no signal");
             settings.WriteInteger("Main", "Selected", 1);
             settings.WriteInteger("Main", "Show", 1);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    for (const pid_t writer : {first, second}) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+            return std::string("done");
+        });
+        outcomes = first.outcome() + " / " + second.outcome();
     }
     for (const int fd : {firstWrote[0], firstWrote[1], secondStarted[0], secondStarted[1]})
         ::close(fd);
+    EXPECT_EQ(outcomes, "done / done");
     EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\nShow=1\n");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
 }
