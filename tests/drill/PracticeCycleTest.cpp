@@ -248,7 +248,8 @@ TEST_P(EveryCardMissed, PassesStillShowEveryItem)
     std::vector<int> fromOrders;
     bool lastWasRepeat = false;
     std::vector<std::int32_t> firstOrder;
-    while (fromOrders.size() < static_cast<std::size_t>(length)) {
+    // A new card at least every other press: a pass takes at most twice its length.
+    for (int press = 0; press < 2 * length && fromOrders.size() < static_cast<std::size_t>(length); ++press) {
         rig.cycle.NextStep();
         if (firstOrder.empty())
             firstOrder = valuesOf(GetParam() == SymbolSetKind::Both ? rig.orders.BothOrder() : rig.orders.SingleOrder());
