@@ -11,6 +11,8 @@
 //                                       (_NET_WM_ICON, what window managers and task bars
 //                                       show) as a PNG file; prints the sizes it holds
 //   x11probe count FILE X Y W H         prints "black B white W other O" for that rectangle
+//   x11probe tint FILE X Y W H          prints "red R green G": the pixels of that rectangle whose
+//                                       red (green) exceeds both other channels by over 50 levels
 //   x11probe white-box FILE X Y W H     prints "X Y W H", the bounding box of the pure white
 //                                       pixels in that rectangle; fails if there are none
 //   x11probe compare FILE X Y REF [W H] prints "same S close C total T": how many pixels of the
@@ -249,6 +251,25 @@ int count(const char* file, const QRect& rect)
     return 0;
 }
 
+int tint(const char* file, const QRect& rect)
+{
+    QImage image;
+    if (!load(file, image))
+        return fail("cannot read the PNG file");
+    if (!image.rect().contains(rect))
+        return fail("the rectangle lies outside the image");
+    long red = 0, green = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red += qRed(pixel) > std::max(qGreen(pixel), qBlue(pixel)) + 50 ? 1 : 0;
+            green += qGreen(pixel) > std::max(qRed(pixel), qBlue(pixel)) + 50 ? 1 : 0;
+        }
+    }
+    std::printf("red %ld green %ld\n", red, green);
+    return 0;
+}
+
 int whiteBox(const char* file, const QRect& rect)
 {
     QImage image;
@@ -371,6 +392,8 @@ int main(int argc, char* argv[])
         return withDisplay(command, argv);
     if (command == "count" && argc == 7)
         return count(argv[2], rectOf(argv + 3));
+    if (command == "tint" && argc == 7)
+        return tint(argv[2], rectOf(argv + 3));
     if (command == "white-box" && argc == 7)
         return whiteBox(argv[2], rectOf(argv + 3));
     if (command == "compare" && (argc == 6 || argc == 8)) {
