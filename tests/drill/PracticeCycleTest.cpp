@@ -13,7 +13,7 @@
 
 using namespace siloma;
 using siloma::test::ScriptedSource;
-using siloma::test::SeededSource;
+using siloma::test::seededScript;
 using siloma::test::valuesOf;
 
 namespace {
@@ -63,12 +63,6 @@ struct Rig {
     CardCycle cycle;
     Recorder recorder;
 };
-
-ScriptedSource seeded(std::uint32_t seed)
-{
-    auto engine = std::make_shared<SeededSource>(seed);
-    return ScriptedSource([engine](int n) { return engine->below(n); });
-}
 
 CardVerdict typedVerdict(int item, bool right, std::string typed, SymbolSetKind set = SymbolSetKind::Hiragana)
 {
@@ -174,7 +168,7 @@ TEST(SelfGrading, AHalfShownCardLeftByAChangeOfOrderGetsNoVerdict)
 
 TEST(MissedAgain, AMissedCardComesBackAfterFourOthersUntilAnsweredRight)
 {
-    Rig rig(seeded(26));
+    Rig rig(seededScript(26));
     rig.cycle.Practice.typedAnswers = true;
     rig.cycle.Practice.missedAgain = true;
     // Card 1 is answered wrong twice, then right; every other card right.
@@ -241,7 +235,7 @@ class EveryCardMissed : public testing::TestWithParam<SymbolSetKind> {};
 
 TEST_P(EveryCardMissed, PassesStillShowEveryItem)
 {
-    Rig rig(seeded(7), GetParam());
+    Rig rig(seededScript(7), GetParam());
     rig.cycle.Practice.missedAgain = true;
     rig.cycle.ShowOrder = ShowOrderKind::Together;
     const int length = passLength(GetParam());
@@ -277,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Sets, EveryCardMissed,
 
 TEST(Additions, OffTheOrdersDrawExactlyAsThePlainDrillDoes)
 {
-    Rig plain(seeded(3));
-    Rig practised(seeded(3));
+    Rig plain(seededScript(3));
+    Rig practised(seededScript(3));
     practised.cycle.Practice.missedAgain = true; // on, but nothing missed
     for (int press = 0; press < 300; ++press) {
         plain.cycle.NextStep();

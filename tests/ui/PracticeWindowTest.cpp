@@ -130,7 +130,9 @@ TEST_F(PracticeWindowTest, TypedAnswersAreCheckedAndTheVerdictShownAndSpoken)
     press(); // "и"
     EXPECT_TRUE(w.RusPron->text().isEmpty());
     EXPECT_EQ(readingColour(), w.ShowNextBtn->palette().color(QPalette::Text)) << "the mark goes with the verdict";
-    type(QStringLiteral("у"));
+    type(QStringLiteral("уу"));
+    QTest::keyClick(w.RusPron, Qt::Key_Backspace); // edits the answer, no "Не знал"
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("у"));
     press();
     EXPECT_EQ(w.RusPron->text(), QStringLiteral("и ≠ у"));
     EXPECT_EQ(readingColour(), QColor(190, 0, 0));
