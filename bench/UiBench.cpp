@@ -144,8 +144,10 @@ void BM_PressWithAdditions(benchmark::State& state)
     TMainFormWnd& window = main.window;
     window.SymbolSet->setItemIndex(static_cast<int>(siloma::SymbolSetKind::Both));
     window.ShowFirst->setItemIndex(static_cast<int>(siloma::ShowOrderKind::SymbolFirst));
-    window.practiceMenu().typedAnswers->trigger();
-    window.practiceMenu().missedAgain->trigger();
+    // (A run before this one may have left them on in siloma.ini.)
+    for (QAction* addition : {window.practiceMenu().typedAnswers, window.practiceMenu().missedAgain})
+        if (!addition->isChecked())
+            addition->trigger();
     PaintCounter painted;
     painted.watch(window.SymbolDisplay);
     painted.watch(window.RusPron);
@@ -167,8 +169,12 @@ void BM_PressWithAdditions(benchmark::State& state)
     }
     if (silentPresses > 0)
         state.SkipWithError("a press repainted neither the glyph area nor the reading box");
-    else if (state.iterations() > 20 && (verdicts == 0 || repeats == 0))
-        state.SkipWithError("no verdict, or no missed card came back");
+    else if (state.iterations() > 20 && (verdicts == 0 || repeats == 0)) {
+        static std::string message; // the library keeps the pointer
+        message = "no verdict, or no missed card came back in " + std::to_string(state.iterations())
+            + " presses: " + std::to_string(verdicts) + " verdicts, " + std::to_string(repeats) + " repeats";
+        state.SkipWithError(message.c_str());
+    }
     using benchmark::Counter;
     state.counters["verdicts"] = Counter(verdicts, Counter::kAvgIterations);
     state.counters["repeats"] = Counter(repeats, Counter::kAvgIterations);

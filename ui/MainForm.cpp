@@ -241,10 +241,10 @@ void TMainFormWnd::keyPressEvent(QKeyEvent* event)
 
 void TMainFormWnd::SetPronText(std::string_view text)
 {
-    if (std::exchange(pronMarked_, false)) {
-        RusPron->setFont(plainPronFont_);
+    if (std::exchange(pronMarked_, false))
         RusPron->setPalette(plainPronPalette_);
-    }
+    if (std::exchange(pronShrunk_, false))
+        RusPron->setFont(plainPronFont_);
     RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     drawn_.reading = !text.empty();
 }
@@ -299,8 +299,10 @@ void TMainFormWnd::markReading(const QString& text, bool right)
             font.setPixelSize(font.pixelSize() * 9 / 10);
         else
             font.setPointSizeF(font.pointSizeF() * 0.9);
+        pronShrunk_ = true;
     }
-    RusPron->setFont(font);
+    if (pronShrunk_)
+        RusPron->setFont(font);
     RusPron->setText(text);
     RusPron->setCursorPosition(0);
     pronMarked_ = true;

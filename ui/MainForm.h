@@ -120,7 +120,8 @@ private:
     // The reading box as it is when it shows no verdict.
     QFont plainPronFont_;
     QPalette plainPronPalette_;
-    bool pronMarked_ = false;
+    bool pronMarked_ = false; // in the verdict's colour
+    bool pronShrunk_ = false; // in a smaller font, to fit
     // The context menu, a child of this window; made before FormCreate.
     siloma::PracticeMenu* practiceMenu_ = nullptr;
     // The learner changed an addition in this run: only then is [Practice] written.
