@@ -10,8 +10,10 @@
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 #include "MainForm.h"
+#include "PracticeMenu.h"
 #include "RusSyllables.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -128,6 +131,55 @@ void BM_Press(benchmark::State& state)
 }
 BENCHMARK(BM_Press)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
     ->Repetitions(10)->ReportAggregatesOnly(true);
+
+// One press of "Дальше!" with every addition on (typed answers, missed cards
+// again), "Сначала символ", set "Оба": presses alternate between a new card that
+// waits for its answer (the reading box made editable and focused) and the check
+// of an answer put in the box, every third one wrong, so that missed cards come
+// back and their verdicts are marked and spoken. Putting the answer in the box
+// is timed with the press.
+void BM_PressWithAdditions(benchmark::State& state)
+{
+    ShownMainWindow main;
+    TMainFormWnd& window = main.window;
+    window.SymbolSet->setItemIndex(static_cast<int>(siloma::SymbolSetKind::Both));
+    window.ShowFirst->setItemIndex(static_cast<int>(siloma::ShowOrderKind::SymbolFirst));
+    // (A run before this one may have left them on in siloma.ini.)
+    for (QAction* addition : {window.practiceMenu().typedAnswers, window.practiceMenu().missedAgain})
+        if (!addition->isChecked())
+            addition->trigger();
+    PaintCounter painted;
+    painted.watch(window.SymbolDisplay);
+    painted.watch(window.RusPron);
+    const auto paints = [&] { return painted.count(window.SymbolDisplay) + painted.count(window.RusPron); };
+
+    int silentPresses = 0, verdicts = 0, repeats = 0, answers = 0;
+    for (auto _ : state) {
+        const int before = paints();
+        if (window.cycle().awaitingAnswer()) {
+            const std::string reading = window.cycle().curPron();
+            window.RusPron->setText(++answers % 3 == 0 ? QStringLiteral("ъ") : QString::fromStdString(reading));
+        }
+        window.ShowNextBtn->click();
+        QCoreApplication::processEvents();
+        if (paints() == before)
+            ++silentPresses;
+        verdicts += window.cycle().verdict().has_value() ? 1 : 0;
+        repeats += window.cycle().curIsRepeat() && window.cycle().awaitingAnswer() ? 1 : 0;
+    }
+    if (silentPresses > 0)
+        state.SkipWithError("a press repainted neither the glyph area nor the reading box");
+    else if (state.iterations() > 20 && (verdicts == 0 || repeats == 0)) {
+        static std::string message; // the library keeps the pointer
+        message = "no verdict, or no missed card came back in " + std::to_string(state.iterations())
+            + " presses: " + std::to_string(verdicts) + " verdicts, " + std::to_string(repeats) + " repeats";
+        state.SkipWithError(message.c_str());
+    }
+    using benchmark::Counter;
+    state.counters["verdicts"] = Counter(verdicts, Counter::kAvgIterations);
+    state.counters["repeats"] = Counter(repeats, Counter::kAvgIterations);
+}
+BENCHMARK(BM_PressWithAdditions)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The table window that button shows, and its picture.
 struct TableUnderTest {

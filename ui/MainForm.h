@@ -12,8 +12,11 @@
 #include "ui_MainForm.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QPalette>
 
 namespace siloma {
+class PracticeMenu;
 class ShuffledOrders;
 }
 class THiraganaDisplayWnd;
@@ -21,7 +24,10 @@ class TKatakanaDisplayWnd;
 
 // The controls of MainForm.ui are members of the same names (from Ui::TMainFormWnd).
 // A QDialog, for its default button (Enter) and its Esc handling.
-class TMainFormWnd : public QDialog, public Ui::TMainFormWnd, private siloma::DrillDisplay {
+class TMainFormWnd : public QDialog,
+                     public Ui::TMainFormWnd,
+                     private siloma::DrillDisplay,
+                     private siloma::VerdictListener {
     Q_OBJECT
 
 public:
@@ -54,11 +60,16 @@ public:
     void HelpBtnClick(QObject* Sender);
     void ShowHiraBtnClick(QObject* Sender);
     void ShowKataBtnClick(QObject* Sender);
+    // The context menu's additions: a check changed, or "Не знал" chosen.
+    void PracticeMenuClick(QObject* Sender);
+    void NotKnownClick(QObject* Sender);
 
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
     // What screen readers were told after the last press of "Дальше!".
     siloma::ScreenReaderNotice& notice() { return notice_; }
+    // The context menu (right button, the Menu key, Shift+F10).
+    siloma::PracticeMenu& practiceMenu() { return *practiceMenu_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -69,11 +80,25 @@ protected:
     // Where the window appears is the window system's choice: QDialog's own
     // centring, which would fix the position, is left out.
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Shift+F10 opens the context menu where the Menu key would.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetPronText(std::string_view text) override;
     void FillSymbolArea() override;
     void DrawListImage(siloma::GlyphListName list, int n) override;
+    void onShown(std::uint8_t item, siloma::GlyphListName list) override;
+    void onVerdict(const siloma::CardVerdict& verdict) override;
+
+    // What the cycle shows in the reading box: the reading, or nothing.
+    QString shownReading() const;
+    // Brings the controls in line with the card after a handler changed it: the
+    // reading box takes typing only while an answer is awaited (and then has the
+    // focus), and "Не знал" is enabled only while it may mark the card.
+    void followCard();
+    // The verdict in the reading box, in green or red, in a font small enough to fit.
+    void markReading(const QString& text, bool right);
 
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
@@ -90,6 +115,17 @@ private:
     FacesDrawn drawn_;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
     siloma::ScreenReaderNotice notice_;
+    // The verdict the press being handled gave, for screen readers; empty if none.
+    QString verdictSaid_;
+    // The reading box as it is when it shows no verdict.
+    QFont plainPronFont_;
+    QPalette plainPronPalette_;
+    bool pronMarked_ = false; // in the verdict's colour
+    bool pronShrunk_ = false; // in a smaller font, to fit
+    // The context menu, a child of this window; made before FormCreate.
+    siloma::PracticeMenu* practiceMenu_ = nullptr;
+    // The learner changed an addition in this run: only then is [Practice] written.
+    bool practiceTouched_ = false;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -14,7 +14,7 @@
 
 using namespace siloma;
 using siloma::test::ScriptedSource;
-using siloma::test::SeededSource;
+using siloma::test::seededScript;
 
 namespace {
 
@@ -86,12 +86,6 @@ struct Rig {
     RecordingDisplay display;
     CardCycle cycle;
 };
-
-ScriptedSource seeded(std::uint32_t seed)
-{
-    auto engine = std::make_shared<SeededSource>(seed);
-    return ScriptedSource([engine](int n) { return engine->below(n); });
-}
 
 // What the flags promise must be what the screen shows.
 void expectScreenMatchesFlags(const Rig& rig)
@@ -256,7 +250,7 @@ class Alternation : public ::testing::TestWithParam<ShowOrderKind> {};
 TEST_P(Alternation, NewCardThenReveal)
 {
     const ShowOrderKind order = GetParam();
-    Rig rig(seeded(11));
+    Rig rig(seededScript(11));
     rig.cycle.SelectedSet = SymbolSetKind::Katakana;
     rig.cycle.ShowOrder = order;
     std::set<int> cards;
@@ -306,7 +300,7 @@ class TogetherPass : public ::testing::TestWithParam<PassCase> {};
 TEST_P(TogetherPass, ShowsEveryItemOnce)
 {
     const PassCase c = GetParam();
-    Rig rig(seeded(12));
+    Rig rig(seededScript(12));
     rig.cycle.SelectedSet = c.set;
     rig.cycle.ShowOrder = Together;
     std::set<int> items;
@@ -332,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, TogetherPass,
 
 TEST(CardCycle, SymbolFirstPassOf71CardsTakes142Presses)
 {
-    Rig rig(seeded(13));
+    Rig rig(seededScript(13));
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
     rig.cycle.ShowOrder = SymbolFirst;
     std::set<int> cards;
@@ -347,7 +341,7 @@ TEST(CardCycle, SymbolFirstPassOf71CardsTakes142Presses)
 
 TEST(CardCycle, SwitchingBetweenSyllabariesContinuesThePass)
 {
-    Rig rig(seeded(14));
+    Rig rig(seededScript(14));
     rig.cycle.ShowOrder = Together;
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
     std::set<int> rows;
@@ -366,7 +360,7 @@ TEST(CardCycle, SwitchingBetweenSyllabariesContinuesThePass)
 // from the list it was picked with and never from the orders.
 TEST(CardCycle, HalfShownHiraganaCardStaysHiraganaOnReveal)
 {
-    Rig rig(seeded(15));
+    Rig rig(seededScript(15));
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
     rig.cycle.ShowOrder = SymbolFirst;
     rig.press();
@@ -385,7 +379,7 @@ TEST(CardCycle, HalfShownHiraganaCardStaysHiraganaOnReveal)
 
 TEST(CardCycle, ReadingOnlyHiraganaCardRevealsFromTheHiraganaListInBoth)
 {
-    Rig rig(seeded(16));
+    Rig rig(seededScript(16));
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
     rig.cycle.ShowOrder = ReadingFirst;
     rig.press();
@@ -448,7 +442,7 @@ TEST(CardCycle, ReadingOnlyKatakanaItemOfBothRevealsFromTheFullList)
 
 TEST(CardCycle, PressesNeverChangeTheChoices)
 {
-    Rig rig(seeded(17));
+    Rig rig(seededScript(17));
     const SymbolSetKind sets[] = {SymbolSetKind::Hiragana, SymbolSetKind::Katakana, SymbolSetKind::Both};
     const ShowOrderKind orders[] = {SymbolFirst, ReadingFirst, Together};
     for (SymbolSetKind set : sets) {

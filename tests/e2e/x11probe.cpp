@@ -11,6 +11,8 @@
 //                                       (_NET_WM_ICON, what window managers and task bars
 //                                       show) as a PNG file; prints the sizes it holds
 //   x11probe count FILE X Y W H         prints "black B white W other O" for that rectangle
+//   x11probe tint FILE X Y W H          prints "red R green G": the pixels of that rectangle whose
+//                                       red (green) exceeds both other channels by over 50 levels
 //   x11probe white-box FILE X Y W H     prints "X Y W H", the bounding box of the pure white
 //                                       pixels in that rectangle; fails if there are none
 //   x11probe compare FILE X Y REF [W H] prints "same S close C total T": how many pixels of the
@@ -226,43 +228,63 @@ bool load(const char* file, QImage& image)
     return !image.isNull();
 }
 
-int count(const char* file, const QRect& rect)
+// Calls visit(x, y, pixel) for every pixel of rect in the PNG file; returns the
+// failure's message, or nullptr.
+template <class Visit>
+const char* visitPixels(const char* file, const QRect& rect, Visit visit)
 {
     QImage image;
     if (!load(file, image))
-        return fail("cannot read the PNG file");
+        return "cannot read the PNG file";
     if (!image.rect().contains(rect))
-        return fail("the rectangle lies outside the image");
-    long black = 0, white = 0, other = 0;
+        return "the rectangle lies outside the image";
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y) & 0xffffffu;
-            if (pixel == 0)
-                ++black;
-            else if (pixel == 0xffffffu)
-                ++white;
-            else
-                ++other;
-        }
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            visit(x, y, image.pixel(x, y));
     }
+    return nullptr;
+}
+
+int count(const char* file, const QRect& rect)
+{
+    long black = 0, white = 0, other = 0;
+    const char* failure = visitPixels(file, rect, [&](int, int, QRgb pixel) {
+        pixel &= 0xffffffu;
+        if (pixel == 0)
+            ++black;
+        else if (pixel == 0xffffffu)
+            ++white;
+        else
+            ++other;
+    });
+    if (failure != nullptr)
+        return fail(failure);
     std::printf("black %ld white %ld other %ld\n", black, white, other);
+    return 0;
+}
+
+int tint(const char* file, const QRect& rect)
+{
+    long red = 0, green = 0;
+    const char* failure = visitPixels(file, rect, [&](int, int, QRgb pixel) {
+        red += qRed(pixel) > std::max(qGreen(pixel), qBlue(pixel)) + 50 ? 1 : 0;
+        green += qGreen(pixel) > std::max(qRed(pixel), qBlue(pixel)) + 50 ? 1 : 0;
+    });
+    if (failure != nullptr)
+        return fail(failure);
+    std::printf("red %ld green %ld\n", red, green);
     return 0;
 }
 
 int whiteBox(const char* file, const QRect& rect)
 {
-    QImage image;
-    if (!load(file, image))
-        return fail("cannot read the PNG file");
-    if (!image.rect().contains(rect))
-        return fail("the rectangle lies outside the image");
     QRect box;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if ((image.pixel(x, y) & 0xffffffu) == 0xffffffu)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
+    const char* failure = visitPixels(file, rect, [&](int x, int y, QRgb pixel) {
+        if ((pixel & 0xffffffu) == 0xffffffu)
+            box |= QRect(x, y, 1, 1);
+    });
+    if (failure != nullptr)
+        return fail(failure);
     if (box.isNull())
         return fail("no white pixel in the rectangle");
     std::printf("%d %d %d %d\n", box.x(), box.y(), box.width(), box.height());
@@ -371,6 +393,8 @@ int main(int argc, char* argv[])
         return withDisplay(command, argv);
     if (command == "count" && argc == 7)
         return count(argv[2], rectOf(argv + 3));
+    if (command == "tint" && argc == 7)
+        return tint(argv[2], rectOf(argv + 3));
     if (command == "white-box" && argc == 7)
         return whiteBox(argv[2], rectOf(argv + 3));
     if (command == "compare" && (argc == 6 || argc == 8)) {

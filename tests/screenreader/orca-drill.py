@@ -304,6 +304,44 @@ def table_window(s):
     s.press("Enter after the table window", r"Хирагана, символ")
 
 
+# The Latin keys of the ЙЦУКЕН letters that the readings use.
+LATIN_KEYS = dict(zip("абвгдёзикмнопрстуфхцщэюя", "f,dul`pbrvyjghcnea[wo'.z"))
+
+
+def practice(s):
+    """The context menu read item by item, a typed answer's verdict spoken at once."""
+    s.keys("Menu", "Down", expect=r".*Вводить ответ.*")
+    s.keys("Down", expect=r".*Повторять ошибки.*")
+    s.keys("Up", expect=r".*Вводить ответ.*")
+    s.keys("Return", expect=r"Чтение.*")  # the reading box now takes the answer
+    since = s.orca.mark()
+    s.xdotool("type", "x")  # the Latin layout's key of "ч", which no card reads
+    s.xdotool("key", "Return")
+    wrong = s.orca.wait_said(since, r"(?:.* )?Неверно: (%s), ваш ответ: x\.?" % READING)
+    print("%-45s %s" % ("A wrong typed answer:", wrong.group(0)))
+
+    s.keys("Return", expect=r"(?:.* )?Хирагана, символ\.?")
+    syllable = glyph_description().split(": ", 1)[1]
+    since = s.orca.mark()
+    s.xdotool("type", "".join(LATIN_KEYS[c] for c in syllable.split("/")[0]))
+    s.xdotool("key", "Return")
+    right = s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
+    print("%-45s %s" % ("A right answer on the Latin layout:", right.group(0)))
+
+
+def glyph_description():
+    """What the glyph area tells screen readers ("Хирагана: ка")."""
+    import pyatspi
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name.lower() == "siloma":
+            area = pyatspi.findDescendant(app, lambda o: o is not None and o.name == "Символ"
+                                         and o.description.startswith("Хирагана: "))
+            if area is not None:
+                return area.description
+    raise Failure("no glyph area with a hiragana glyph")
+
+
 def check_table_text():
     """The katakana picture's rows reach the screen reader as text."""
     import pyatspi
@@ -349,6 +387,7 @@ def main():
         drill(s)
         help_window(s)
         table_window(s)
+        practice(s)
         s.xdotool("key", "Escape")
         if s.app.wait(timeout=30) != 0:
             raise Failure("the program ended with code %d" % s.app.returncode)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ public:
 private:
     std::mt19937 engine_;
 };
+
+// A scripted source whose draws come from a SeededSource: fair and repeatable,
+// with every call recorded.
+inline ScriptedSource seededScript(std::uint32_t seed)
+{
+    auto engine = std::make_shared<SeededSource>(seed);
+    return ScriptedSource([engine](int n) { return engine->below(n); });
+}
 
 inline std::vector<std::int32_t> valuesOf(const IntList& list)
 {
