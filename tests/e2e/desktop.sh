@@ -18,20 +18,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/window-rows.sh"
 icon_picture=$(cd "$(dirname "$0")/../../assets" && pwd)/siloma-icon.pbm
 
-failures=0
-# check NAME COMMAND...: one case; its failure is reported and counted, the rest go on.
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/why"; then
-    echo "ok $name"
-  else
-    echo "FAIL $name: $(tr '\n' ' ' <"$work/why")"
-    failures=$((failures + 1))
-    tidy_up
-  fi
-}
-
 start_window_manager "${wm[@]}"
 
 # The geometry that the main window's density rule gives for each Xft.dpi: client
@@ -124,30 +110,8 @@ xdotool mousemove --window "$window" "$x" "$y" click 1
 park_pointer
 check "Enter with modifiers on the reading box" enter_ignored shift+KP_Enter ctrl+KP_Enter alt+KP_Enter
 check "keypad Enter on the reading box" enter_draws KP_Enter
-check "focus after a click on Дальше!" focus_after_next_button
-
-# The frame of each window, as the window manager shows it.
-check "frame of the main window" frame_of_main
-for t in "${tables[@]}"; do
-  check "frame of the $t table" frame_of_table "$t"
-done
-check "frame of the help window" frame_of_help
-
-# Keys in each table window and in the help window.
-for t in "${tables[@]}"; do
-  check "keys in the $t table" keys_in_table "$t"
-done
-check "keys in the help window" keys_in_help
-
-# Each way of closing each table and the help window; the focus comes back to "Дальше!".
-for t in "${tables[@]}"; do
-  for how in button close-box alt+F4; do
-    check "$t table closed by $how" table_closed_by "$t" "$how"
-  done
-done
-for how in button tab-enter close-box alt+F4; do
-  check "help closed by $how" help_closed_by "$how"
-done
+# The frames, the keys and every way of closing each window.
+frames_keys_and_closing
 
 # The help window: centred on the screen with its frame, at every opening.
 frame_centred() {
@@ -171,12 +135,7 @@ check "help window centred with its frame" help_centred
 
 # Minimising the main window takes the shown tables and only those; restoring it
 # brings them back in their places, with the main window active on top.
-stacking_after_restore="main on top"
-check "minimise and restore, no table shown" minimise_restore
-check "minimise and restore, hiragana table shown" minimise_restore hiragana
-check "minimise and restore, katakana table shown" minimise_restore katakana
-check "minimise and restore, both tables shown" minimise_restore hiragana katakana
-check "minimise and restore, a table active" minimise_restore hiragana-active katakana
+minimising_with_tables "main on top"
 
 tables_not_transient() {
   local t
@@ -187,18 +146,21 @@ tables_not_transient() {
 }
 check "tables are not kept above the main window" tables_not_transient
 
-# A table minimised by itself comes back, raised and active, by its button.
+# A table minimised by itself (through the window manager: it has no minimise
+# box) comes back, raised and active, by its button.
 shown_by_button() {
   local id
-  shown "${table_id[hiragana]}" || open_table hiragana || return 1
-  id=${table_id[hiragana]}
+  shown "${table_id[$1]:-}" || open_table "$1" || return 1
+  id=${table_id[$1]}
   xdotool windowminimize --sync "$id"
   poll 5 hidden "$id" || { echo "the table did not minimise"; return 1; }
-  open_table hiragana || { echo "the button did not show the minimised table"; return 1; }
+  open_table "$1" || { echo "the button did not show the minimised table"; return 1; }
   poll 5 is_active "$id" || { echo "the table is not active: $(active_window)"; return 1; }
   poll 3 on_top "$id" || { echo "the table is not on top"; return 1; }
 }
-check "a minimised table is shown again by its button" shown_by_button
+for t in "${tables[@]}"; do
+  check "a minimised $t table is shown again by its button" shown_by_button "$t"
+done
 
 check "main window's close box ends the program like Выход" main_close_box_ends
 

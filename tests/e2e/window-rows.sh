@@ -6,7 +6,22 @@
 # or xfwm4) and tests/windows/program/window-rows.sh (siloma.exe under Wine), with
 # the program started by start_siloma and the caller's button X Y, which clicks a
 # point of the main window's 645-pixel design. Each row prints why it failed on
-# standard output and returns 1; the caller's check runs and reports it.
+# standard output and returns 1; check runs it and reports it.
+
+failures=0
+# check NAME COMMAND...: one case, reported as "ok NAME" or "FAIL NAME: why" (the
+# lines that scripts/desktop-matrix.sh reads) and counted; the rest go on.
+check() {
+  local name=$1
+  shift
+  if "$@" >"$work/why"; then
+    echo "ok $name"
+  else
+    echo "FAIL $name: $(tr '\n' ' ' <"$work/why")"
+    failures=$((failures + 1))
+    tidy_up
+  fi
+}
 
 declare -A table_title=([hiragana]="Годзюон (таблица знаков) хираганы" [katakana]="Годзюон (таблица знаков) катаканы")
 declare -A table_button=([hiragana]="525 132" [katakana]="525 163")
@@ -380,4 +395,40 @@ tidy_up() {
     poll 5 hidden "$id"
   done
   return 0
+}
+
+# The rows that every desktop and Wine share, in two groups: with the main window
+# shown and the focus left on "Дальше!" after a click on it, the frames, the keys
+# and every way of closing each window;
+frames_keys_and_closing() {
+  local t how
+  check "focus after a click on Дальше!" focus_after_next_button
+  check "frame of the main window" frame_of_main
+  for t in "${tables[@]}"; do
+    check "frame of the $t table" frame_of_table "$t"
+  done
+  check "frame of the help window" frame_of_help
+  for t in "${tables[@]}"; do
+    check "keys in the $t table" keys_in_table "$t"
+  done
+  check "keys in the help window" keys_in_help
+  for t in "${tables[@]}"; do
+    for how in button close-box alt+F4; do
+      check "$t table closed by $how" table_closed_by "$t" "$how"
+    done
+  done
+  for how in button tab-enter close-box alt+F4; do
+    check "help closed by $how" help_closed_by "$how"
+  done
+}
+
+# and minimising and restoring the main window with each table shown or hidden,
+# the stacking afterwards being STACKING ("main on top" or "tables above").
+minimising_with_tables() {
+  stacking_after_restore=$1
+  check "minimise and restore, no table shown" minimise_restore
+  check "minimise and restore, hiragana table shown" minimise_restore hiragana
+  check "minimise and restore, katakana table shown" minimise_restore katakana
+  check "minimise and restore, both tables shown" minimise_restore hiragana katakana
+  check "minimise and restore, a table active" minimise_restore hiragana-active katakana
 }

@@ -13,19 +13,6 @@ xvfb_screen=1920x1200x24
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/../../e2e/window-rows.sh"
 
-failures=0
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/why"; then
-    echo "ok $name"
-  else
-    echo "FAIL $name: $(tr '\n' ' ' <"$work/why")"
-    failures=$((failures + 1))
-    tidy_up
-  fi
-}
-
 # On Windows a table window is owned by the main window and stays above it: the
 # main window is put low in the middle of the screen and each table, when it first
 # appears, to a side, clear of the main window's buttons.
@@ -39,35 +26,9 @@ cp "$source_dir/Help.txt" "$work/rows/"
 focus_by_window_manager=1 start_siloma rows "$(printf '[Main]\r\nSelected=2\r\nShow=0\r\n')"
 check "focus after start" focus_after_start
 xdotool windowmove --sync "$("$probe" frame "$window")" 620 780 || fail "cannot move the main window"
-check "focus after a click on Дальше!" focus_after_next_button
-
-check "frame of the main window" frame_of_main
-for t in "${tables[@]}"; do
-  check "frame of the $t table" frame_of_table "$t"
-done
-check "frame of the help window" frame_of_help
-
-for t in "${tables[@]}"; do
-  check "keys in the $t table" keys_in_table "$t"
-done
-check "keys in the help window" keys_in_help
-
-for t in "${tables[@]}"; do
-  for how in button close-box alt+F4; do
-    check "$t table closed by $how" table_closed_by "$t" "$how"
-  done
-done
-for how in button tab-enter close-box alt+F4; do
-  check "help closed by $how" help_closed_by "$how"
-done
-
-stacking_after_restore="tables above"
-check "minimise and restore, no table shown" minimise_restore
-check "minimise and restore, hiragana table shown" minimise_restore hiragana
-check "minimise and restore, katakana table shown" minimise_restore katakana
-check "minimise and restore, both tables shown" minimise_restore hiragana katakana
-check "minimise and restore, a table active" minimise_restore hiragana-active katakana
-
+frames_keys_and_closing
+# Windows keeps a table above the main window that owns it.
+minimising_with_tables "tables above"
 check "main window's close box ends the program like Выход" main_close_box_ends
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
