@@ -348,8 +348,9 @@ minimise_restore() {
     poll 5 shown "${table_id[$t]}" || { echo "the $t table did not come back"; return 1; }
   done
   sleep 0.5
+  # Found by caption: a table closed through the window manager comes back as a new X window.
   for t in "${tables[@]}"; do
-    [[ " ${shown_tables[*]} " == *" $t "* ]] || ! shown "${table_id[$t]:-}" ||
+    [[ " ${shown_tables[*]} " == *" $t "* ]] || ! "$probe" find "${table_title[$t]}" >/dev/null 2>&1 ||
       { echo "the hidden $t table came back with the main window"; return 1; }
   done
   now=""
