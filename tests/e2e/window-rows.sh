@@ -198,10 +198,12 @@ frame_of_help() {
 # each press "Закрыть" and nothing in the main window.
 keys_in_table() {
   local id before key
+  # Taken while no table lies over the main window (KWin may place one there):
+  # a screenshot of a window shows what covers it.
+  before=$(card_face)
   open_table "$1" || return 1
   id=${table_id[$1]}
   poll 5 is_active "$id" || { echo "the $1 table is not active: $(active_window)"; return 1; }
-  before=$(card_face)
   for key in Escape Tab shift+Tab Left Right Up Down shift+Return ctrl+Return alt+Return ctrl+KP_Enter shift+KP_Enter; do
     xdotool key "$key"
     sleep 0.2
