@@ -135,7 +135,7 @@ check "help window centred with its frame" help_centred
 
 # Minimising the main window takes the shown tables and only those; restoring it
 # brings them back in their places, with the main window active on top.
-minimising_with_tables "main on top"
+minimising_with_tables
 
 tables_not_transient() {
   local t

@@ -3,9 +3,8 @@
 # events (xdotool), the frame as the window manager reads it (x11probe
 # frame-hints), the focus as _NET_ACTIVE_WINDOW and the next key show it.
 # Sourced after lib.sh by tests/e2e/desktop.sh (the program under openbox, KWin
-# or xfwm4) and tests/windows/program/window-rows.sh (siloma.exe under Wine), with
-# the program started by start_siloma and the caller's button X Y, which clicks a
-# point of the main window's 645-pixel design. Each row prints why it failed on
+# or xfwm4), with the program started by start_siloma and the caller's button X
+# Y, which clicks a point of the main window's 645-pixel design. Each row prints why it failed on
 # standard output and returns 1; check runs it and reports it.
 
 failures=0
@@ -117,8 +116,6 @@ open_table() {
   local id
   button ${table_button[$1]}
   id=$(wait_window "${table_title[$1]}") || { echo "the button did not show the $1 table"; return 1; }
-  # The caller may move a table where it covers nothing of the main window, when it first appears.
-  [ -n "${table_id[$1]:-}" ] || ! declare -F place_new_table >/dev/null || place_new_table "$1" "$id"
   table_id[$1]=$id
 }
 # close_table NAME: hidden through the window manager's close, if shown.
@@ -359,11 +356,7 @@ minimise_restore() {
   for t in "${shown_tables[@]}"; do now="$now $t $(client_place "${table_id[$t]}")"; done
   [ "$now" = "$places" ] || { echo "tables moved:$places ->$now"; return 1; }
   poll 5 is_active "$window" || { echo "restored, the focus is on $(active_window), not the main window"; return 1; }
-  # On top: tables of their own; under its tables: tables that Windows' owned windows keep above it.
-  case $stacking_after_restore in
-    "main on top") poll 3 on_top "$window" || { echo "restored, the main window is under a table: $(program_stacking)"; return 1; } ;;
-    "tables above") [ $# -eq 0 ] || [[ $(program_stacking) == *"main " ]] || { echo "restored, a table is under the main window: $(program_stacking)"; return 1; } ;;
-  esac
+  poll 3 on_top "$window" || { echo "restored, the main window is under a table: $(program_stacking)"; return 1; }
   next_enter_presses_next "restored with ${*:-no table} shown"
 }
 
@@ -386,7 +379,7 @@ main_close_box_ends() {
   for t in "${tables[@]}"; do
     ! "$probe" find "${table_title[$t]}" >/dev/null 2>&1 || { echo "the $t table outlived the program"; return 1; }
   done
-  tr -d '\r' <"$dir/siloma.ini" | grep -qx 'Selected=1' || { echo "the choice was not written: $(cat "$dir/siloma.ini" 2>/dev/null)"; return 1; }
+  grep -qx 'Selected=1' "$dir/siloma.ini" || { echo "the choice was not written: $(cat "$dir/siloma.ini" 2>/dev/null)"; return 1; }
 }
 
 # tidy_up: after a row that failed half-way, the help window (modal: it blocks
@@ -400,7 +393,7 @@ tidy_up() {
   return 0
 }
 
-# The rows that every desktop and Wine share, in two groups: with the main window
+# The rows that every desktop shares, in two groups: with the main window
 # shown and the focus left on "Дальше!" after a click on it, the frames, the keys
 # and every way of closing each window;
 frames_keys_and_closing() {
@@ -425,10 +418,8 @@ frames_keys_and_closing() {
   done
 }
 
-# and minimising and restoring the main window with each table shown or hidden,
-# the stacking afterwards being STACKING ("main on top" or "tables above").
+# and minimising and restoring the main window with each table shown or hidden.
 minimising_with_tables() {
-  stacking_after_restore=$1
   check "minimise and restore, no table shown" minimise_restore
   check "minimise and restore, hiragana table shown" minimise_restore hiragana
   check "minimise and restore, katakana table shown" minimise_restore katakana
