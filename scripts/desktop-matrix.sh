@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the real-desktop cases (tests/e2e/desktop.sh) under several window
-# managers on X11, xfwm4, openbox and KWin, and checks the program natively on
+# Runs the real-desktop cases (tests/e2e/desktop.sh, with every window behaviour
+# of tests/e2e/window-rows.sh on every window) under several window managers on
+# X11, xfwm4, openbox and KWin, and checks the program natively on
 # Wayland under weston's headless back end (app_id, title and client-area sizes,
 # read from the client's Wayland protocol log: headless weston takes no input,
 # so its table windows cannot be opened there). Prints one table: case by

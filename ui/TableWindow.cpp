@@ -17,6 +17,11 @@ namespace {
 constexpr Qt::WindowFlags tableWindowFlags = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
+// The native window's request to be shown without taking the focus (the window
+// system's "no user time" on X11, "show without activating" on Windows), which Qt
+// otherwise sets from Qt::WA_ShowWithoutActivating only as it makes the window.
+constexpr const char* showWithoutActivatingProperty = "_q_showWithoutActivating";
+
 int toLogical(int devicePixels, qreal ratio)
 {
     return qRound(devicePixels / ratio);
@@ -71,7 +76,7 @@ bool TableWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TableWindow::followOwnerState(const QWidget& owner)
+void TableWindow::followOwnerState(QWidget& owner)
 {
     if (owner.isMinimized()) {
         if (isVisible()) {
@@ -80,9 +85,17 @@ void TableWindow::followOwnerState(const QWidget& owner)
         }
     } else if (std::exchange(hiddenWithOwner_, false)) {
         // The restored main window keeps the focus, as the window system gave it.
+        // Qt reads the attribute only when it makes the native window (shown
+        // before, by present()): its window carries the request for this showing.
         setAttribute(Qt::WA_ShowWithoutActivating);
+        if (QWindow* handle = windowHandle())
+            handle->setProperty(showWithoutActivatingProperty, true);
         show();
+        if (QWindow* handle = windowHandle())
+            handle->setProperty(showWithoutActivatingProperty, false);
         setAttribute(Qt::WA_ShowWithoutActivating, false);
+        // A window shown later lands on top: the main window, active, goes back above it.
+        owner.raise();
     }
 }
 

@@ -66,8 +66,8 @@ private:
     // control's size in device pixels goes into the picture control.
     void showPicture();
     // The owner was minimised or restored: a shown window leaves with it and
-    // comes back with it, in its place, without taking the focus.
-    void followOwnerState(const QWidget& owner);
+    // comes back with it, in its place, under it and without taking the focus.
+    void followOwnerState(QWidget& owner);
 
     QLabel* picture_ = nullptr;
     QString pictureResource_;

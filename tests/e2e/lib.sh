@@ -119,7 +119,9 @@ wait_hidden() {
 
 # start_siloma NAME [SETTINGS]: runs the program in $work/NAME (files already put
 # there stay), optionally with a settings file of that content; sets app_pid,
-# window (the main window) and dir, and gives the main window the keyboard focus.
+# window (the main window) and dir, and gives the main window the keyboard focus,
+# unless focus_by_window_manager is set: then the focus is what the window
+# manager gave the new window.
 start_siloma() {
   dir="$work/$1"
   mkdir -p "$dir"
@@ -128,7 +130,7 @@ start_siloma() {
   app_pid=$!
   started+=("$app_pid")
   window=$(wait_window Siloma) || fail "$1: the main window did not appear"
-  xdotool windowfocus --sync "$window"
+  [ -n "${focus_by_window_manager:-}" ] || xdotool windowfocus --sync "$window"
 }
 
 # expect_running WHAT: the program is still running and its main window shown.

@@ -6,6 +6,23 @@
 //   x11probe frame WINDOW               prints the id of the child of the root window that holds
 //                                       WINDOW: its window manager's frame, or WINDOW itself
 //   x11probe close WINDOW               sends WM_DELETE_WINDOW, as a window manager's close box does
+//   x11probe wm-close WINDOW            asks the window manager to close the window (_NET_CLOSE_WINDOW),
+//                                       as a click on its close box does
+//   x11probe maximise WINDOW            asks the window manager to maximise the window
+//                                       (_NET_WM_STATE), as a click on a maximise box or a
+//                                       double click on the title bar does
+//   x11probe frame-hints WINDOW         prints what the window manager makes of the frame:
+//                                         allowed ACTION...   _NET_WM_ALLOWED_ACTIONS, set by the
+//                                                             window manager ("close", "minimize",
+//                                                             "maximize_horz", "resize", ...)
+//                                         functions F...      _MOTIF_WM_HINTS' functions asked by
+//                                                             the program ("all" without any)
+//                                         decorations D...    _MOTIF_WM_HINTS' decorations, the
+//                                                             frame's parts and title-bar buttons
+//                                                             asked ("title", "menu", "minimize",
+//                                                             "maximize", ...; "all" without any)
+//                                         size MIN MAX        WM_NORMAL_HINTS' minimum and maximum
+//                                                             size ("-" where not given)
 //   x11probe shot WINDOW FILE           saves the window's contents as a PNG file
 //   x11probe icon WINDOW SIZE FILE      saves the SIZE x SIZE image of the window's icon
 //                                       (_NET_WM_ICON, what window managers and task bars
@@ -34,10 +51,13 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,6 +170,111 @@ int closeWindow(Display* display, Window window)
     if (XSendEvent(display, window, False, NoEventMask, &event) == 0)
         return fail("XSendEvent failed");
     XSync(display, False);
+    return 0;
+}
+
+// Sends a client message about window to the root window, where the window
+// manager takes it.
+int askWindowManager(Display* display, Window window, const char* message, const long (&data)[5])
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    if (XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event)
+        == 0)
+        return fail("XSendEvent failed");
+    XSync(display, False);
+    return 0;
+}
+
+int wmClose(Display* display, Window window)
+{
+    // Time "now", source 2: a pager or task bar acting for the user.
+    return askWindowManager(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
+}
+
+int maximise(Display* display, Window window)
+{
+    constexpr long add = 1;
+    return askWindowManager(display, window, "_NET_WM_STATE",
+                            {add, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                             static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
+}
+
+// The 32-bit items of a property (Xlib hands them over as longs); empty if absent.
+std::vector<unsigned long> items32(Display* display, Window window, const char* name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long length = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &length, &remaining, &data)
+            == Success
+        && data != nullptr) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + length);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+int frameHints(Display* display, Window window)
+{
+    std::string allowed;
+    for (const unsigned long atom : items32(display, window, "_NET_WM_ALLOWED_ACTIONS")) {
+        char* name = XGetAtomName(display, static_cast<Atom>(atom));
+        if (name == nullptr)
+            continue;
+        std::string action = name;
+        XFree(name);
+        const std::string prefix = "_NET_WM_ACTION_";
+        if (action.rfind(prefix, 0) == 0)
+            action.erase(0, prefix.size());
+        std::transform(action.begin(), action.end(), action.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        allowed += " " + action;
+    }
+    std::printf("allowed%s\n", allowed.c_str());
+
+    // Motif hints: flags, functions, decorations, input mode, status; flag 1 gives
+    // the functions, flag 2 the decorations; bit 1 of either means "all".
+    static const std::pair<unsigned long, const char*> functionNames[] = {
+        {2, "resize"}, {4, "move"}, {8, "minimize"}, {16, "maximize"}, {32, "close"}};
+    static const std::pair<unsigned long, const char*> decorationNames[] = {
+        {2, "border"}, {4, "resizeh"}, {8, "title"}, {16, "menu"}, {32, "minimize"}, {64, "maximize"}};
+    const std::vector<unsigned long> motif = items32(display, window, "_MOTIF_WM_HINTS");
+    const auto motifField = [&motif](std::size_t field, unsigned long flag, const auto& names) {
+        if (motif.size() <= field || (motif[0] & flag) == 0 || (motif[field] & 1) != 0)
+            return std::string(" all");
+        std::string listed;
+        for (const auto& [bit, name] : names) {
+            if ((motif[field] & bit) != 0)
+                listed += std::string(" ") + name;
+        }
+        return listed;
+    };
+    std::printf("functions%s\n", motifField(1, 1, functionNames).c_str());
+    std::printf("decorations%s\n", motifField(2, 2, decorationNames).c_str());
+
+    XSizeHints hints{};
+    long supplied = 0;
+    std::string minimum = "-", maximum = "-";
+    if (XGetWMNormalHints(display, window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMinSize) != 0)
+            minimum = std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height);
+        if ((hints.flags & PMaxSize) != 0)
+            maximum = std::to_string(hints.max_width) + "x" + std::to_string(hints.max_height);
+    }
+    std::printf("size %s %s\n", minimum.c_str(), maximum.c_str());
     return 0;
 }
 
@@ -374,6 +499,12 @@ int withDisplay(const std::string& command, char* argv[])
         result = closeWindow(display, windowOf(argv[2]));
     else if (command == "frame")
         result = frameOf(display, windowOf(argv[2]));
+    else if (command == "wm-close")
+        result = wmClose(display, windowOf(argv[2]));
+    else if (command == "maximise")
+        result = maximise(display, windowOf(argv[2]));
+    else if (command == "frame-hints")
+        result = frameHints(display, windowOf(argv[2]));
     else if (command == "icon")
         result = icon(display, windowOf(argv[2]), std::atoi(argv[3]), argv[4]);
     else
@@ -387,7 +518,9 @@ int withDisplay(const std::string& command, char* argv[])
 int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if ((command == "find" || command == "close" || command == "frame") && argc == 3)
+    if ((command == "find" || command == "close" || command == "frame" || command == "wm-close"
+         || command == "maximise" || command == "frame-hints")
+        && argc == 3)
         return withDisplay(command, argv);
     if ((command == "shot" && argc == 4) || (command == "icon" && argc == 5))
         return withDisplay(command, argv);
@@ -403,7 +536,8 @@ int main(int argc, char* argv[])
     }
     if (command == "glyph" && argc == 7)
         return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
-    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | frame WINDOW | shot WINDOW FILE | icon WINDOW SIZE FILE\n"
+    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | wm-close WINDOW | maximise WINDOW | frame WINDOW\n"
+                         "       | frame-hints WINDOW | shot WINDOW FILE | icon WINDOW SIZE FILE\n"
                          "       | count FILE X Y W H\n"
                          "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET\n");
     return 2;
