@@ -2,6 +2,7 @@
 // The card cycle: what each press of "Дальше!" shows. It reaches the screen only
 // through DrillDisplay, so a test can drive it press by press.
 
+#include "RowChoice.h"
 #include "RusSyllables.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
     // The choices; they take effect at the next press and change nothing now.
     SymbolSetKind SelectedSet = SymbolSetKind::Both;
     ShowOrderKind ShowOrder = ShowOrderKind::SymbolFirst;
+    // The items new cards are drawn from; every item unless the learner chose.
+    ItemFilter Items;
 
     bool symbolShown() const { return SymbolShown; }
     bool pronShown() const { return PronShown; }
