@@ -10,12 +10,15 @@
 #include "HiraganaUnit.h"
 #include "IniFile.h"
 #include "KatakanaUnit.h"
+#include "RowsDialog.h"
 #include "RusSyllables.h"
 #include "StartupTrace.h"
+#include "TotalsWnd.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -81,6 +84,8 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
+    if (auto* application = siloma::Application::instance())
+        connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
 
     siloma::guard([this] { FormCreate(this); });
@@ -89,6 +94,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 TMainFormWnd::~TMainFormWnd()
 {
     siloma::guard([this] { FormDestroy(this); });
+    siloma::guard([this] { progress_.save(); });
 }
 
 void TMainFormWnd::FormCreate(QObject*)
@@ -97,8 +103,18 @@ void TMainFormWnd::FormCreate(QObject*)
         const siloma::IniFile settings(SettingsFileName);
         cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
         cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
+        const std::int32_t rows = settings.ReadInteger("Practice", "Rows", -1);
+        rowsKept_ = rows != -1;
+        rows_ = siloma::RowChoice::fromBits(static_cast<std::uint32_t>(rows));
+        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
     }
     siloma::startupMark("settings read");
+    progress_.load();
+    if (!progress_.notice().empty()) {
+        // Told once the window is up, as the learner will look for it there.
+        const QString notice = QString::fromStdString(progress_.notice());
+        QTimer::singleShot(0, this, [notice] { siloma::showErrorBox(notice); });
+    }
     SymbolSet->setItemIndex(static_cast<int>(cycle_.SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(cycle_.ShowOrder));
     SetPronText({});
@@ -117,11 +133,24 @@ void TMainFormWnd::FormCreate(QObject*)
 
 void TMainFormWnd::FormDestroy(QObject*)
 {
+    saveSettings();
+    delete std::exchange(HiraganaWnd, nullptr);
+    delete std::exchange(KatakanaWnd, nullptr);
+}
+
+void TMainFormWnd::saveSettings()
+{
     siloma::IniFile settings(SettingsFileName);
     settings.WriteInteger("Main", "Selected", static_cast<int>(cycle_.SelectedSet));
     settings.WriteInteger("Main", "Show", static_cast<int>(cycle_.ShowOrder));
-    delete std::exchange(HiraganaWnd, nullptr);
-    delete std::exchange(KatakanaWnd, nullptr);
+    if (rowsKept_)
+        settings.WriteInteger("Practice", "Rows", static_cast<std::int32_t>(rows_.bits()));
+}
+
+void TMainFormWnd::saveAll()
+{
+    siloma::guard([this] { saveSettings(); });
+    siloma::guard([this] { progress_.save(); });
 }
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
@@ -169,6 +198,32 @@ void TMainFormWnd::ShowKataBtnClick(QObject*)
 {
     ShowNextBtn->setFocus();
     showTableWindow(KatakanaWnd);
+}
+
+void TMainFormWnd::RowsClick(QObject*)
+{
+    RowsDialog dialog(rows_, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        rows_ = dialog.rows();
+        rowsKept_ = true;
+        mostMissedOnly_ = false;
+        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
+        progress_.keep();
+    }
+    ShowNextBtn->setFocus();
+}
+
+void TMainFormWnd::TotalsClick(QObject*)
+{
+    // A learner who looks at the progress wants it kept.
+    progress_.keep();
+    TotalsWnd totals(progress_.progress(), this);
+    totals.exec();
+    if (totals.drillMostMissed()) {
+        mostMissedOnly_ = true;
+        cycle_.Items = siloma::ItemFilter::ofItems(progress_.progress().mostMissed(TotalsWnd::MostMissedCount));
+    }
+    ShowNextBtn->setFocus();
 }
 
 void TMainFormWnd::reject()

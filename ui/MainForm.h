@@ -8,6 +8,8 @@
 #include "CardCycle.h"
 #include "FileAccess.h"
 #include "ImageList.h"
+#include "ProgressKeeper.h"
+#include "RowChoice.h"
 #include "ScreenReaderNotice.h"
 #include "ui_MainForm.h"
 
@@ -54,11 +56,19 @@ public:
     void HelpBtnClick(QObject* Sender);
     void ShowHiraBtnClick(QObject* Sender);
     void ShowKataBtnClick(QObject* Sender);
+    // The learner's additions: "Ряды" chooses the rows to drill, "Итоги" shows
+    // the progress (and may start a drill of the most missed kana).
+    void RowsClick(QObject* Sender);
+    void TotalsClick(QObject* Sender);
 
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
     // What screen readers were told after the last press of "Дальше!".
     siloma::ScreenReaderNotice& notice() { return notice_; }
+    // The rows drilled, and whether only the most missed kana are drilled now.
+    const siloma::RowChoice& chosenRows() const { return rows_; }
+    bool drillingMostMissed() const { return mostMissedOnly_; }
+    siloma::ProgressKeeper& progressKeeper() { return progress_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -80,6 +90,10 @@ private:
     // and that of "Дальше!", which keeps the focus while the learner drills.
     // Nothing seen changes.
     void describeCard();
+    // What the window's end writes: the settings, then the progress, each behind
+    // its own guard so that a failure of one does not keep the other.
+    void saveSettings();
+    void saveAll();
 
     siloma::CardCycle cycle_;
     // The glyph in the glyph area: its set and syllable in words; both empty
@@ -90,6 +104,12 @@ private:
     FacesDrawn drawn_;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
     siloma::ScreenReaderNotice notice_;
+    // The chosen rows; written to [Practice] at the end once they were read from
+    // there or chosen in this run, never otherwise.
+    siloma::RowChoice rows_;
+    bool rowsKept_ = false;
+    bool mostMissedOnly_ = false;
+    siloma::ProgressKeeper progress_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;
