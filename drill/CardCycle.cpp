@@ -1,5 +1,7 @@
 #include "CardCycle.h"
 
+#include "Answer.h"
+
 namespace siloma {
 
 Syllabary syllabaryOf(GlyphListName list, int n)
@@ -20,6 +22,13 @@ CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders)
 
 void CardCycle::NextStep()
 {
+    if (awaitingAnswer()) {
+        CheckAnswer({});
+        return;
+    }
+    // Both faces shown: whatever the order, this press draws a new card.
+    if (canMarkNotKnown())
+        grade(true, true, {});
     switch (ShowOrder) {
     case ShowOrderKind::SymbolFirst:
         if (SymbolShown && !PronShown) {
@@ -53,6 +62,23 @@ void CardCycle::NextStep()
 
 void CardCycle::PickNext()
 {
+    verdict_.reset();
+    const std::optional<DrawnCard> repeat = Practice.missedAgain ? missed_.takeDue() : std::nullopt;
+    if (repeat) {
+        CurIndex = repeat->item;
+        CurList = repeat->list;
+    } else {
+        PickFromOrders();
+    }
+    CurIsRepeat = repeat.has_value();
+    missed_.cardDrawn(CurIsRepeat);
+    CurPron = readingOf(CurIndex);
+    for (VerdictListener* listener : listeners_)
+        listener->onShown(CurIndex, *CurList);
+}
+
+void CardCycle::PickFromOrders()
+{
     // Only Both is factor 2; its items run 0..141 over the full list.
     if (SelectedSet == SymbolSetKind::Both) {
         CurIndex = Items.nextItem(orders_, SymbolSetKind::Both);
@@ -61,7 +87,6 @@ void CardCycle::PickNext()
         CurIndex = Items.nextItem(orders_, SelectedSet);
         CurList = SelectedSet == SymbolSetKind::Hiragana ? GlyphListName::Hiragana : GlyphListName::Katakana;
     }
-    CurPron = readingOf(CurIndex);
 }
 
 void CardCycle::DrawSymbol()
@@ -69,6 +94,54 @@ void CardCycle::DrawSymbol()
     ClearSymbol();
     SymbolShown = true;
     display_.DrawListImage(*CurList, CurIndex);
+}
+
+void CardCycle::addVerdictListener(VerdictListener& listener)
+{
+    listeners_.push_back(&listener);
+}
+
+bool CardCycle::awaitingAnswer() const
+{
+    return Practice.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown
+        && !verdict_;
+}
+
+void CardCycle::CheckAnswer(std::string_view typed)
+{
+    if (!awaitingAnswer())
+        return;
+    display_.SetPronText(CurPron);
+    PronShown = true;
+    grade(isRightAnswer(typed, CurPron), false, typed);
+}
+
+bool CardCycle::canMarkNotKnown() const
+{
+    return SymbolShown && PronShown && CurList && !verdict_;
+}
+
+void CardCycle::MarkNotKnown()
+{
+    if (canMarkNotKnown())
+        grade(false, true, {});
+}
+
+void CardCycle::grade(bool right, bool selfGraded, std::string_view typed)
+{
+    const SymbolSetKind set = *CurList == GlyphListName::Full ? SymbolSetKind::Both
+                              : *CurList == GlyphListName::Hiragana ? SymbolSetKind::Hiragana
+                                                                    : SymbolSetKind::Katakana;
+    verdict_ = CardVerdict{CurIndex, set, right, selfGraded, std::string(typed)};
+    if (Practice.missedAgain) {
+        const DrawnCard card{CurIndex, *CurList};
+        if (right)
+            missed_.answeredRight(card);
+        else
+            missed_.missed(card);
+    }
+    for (VerdictListener* listener : listeners_)
+        listener->onVerdict(*verdict_);
 }
 
 void CardCycle::ClearSymbol()

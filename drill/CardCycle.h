@@ -2,6 +2,8 @@
 // The card cycle: what each press of "Дальше!" shows. It reaches the screen only
 // through DrillDisplay, so a test can drive it press by press.
 
+#include "MissedCards.h"
+#include "Practice.h"
 #include "RowChoice.h"
 #include "RusSyllables.h"
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace siloma {
 
@@ -47,7 +50,10 @@ public:
     // Both and SymbolFirst chosen; nothing is shown until ClearSymbol or NextStep.
     CardCycle(DrillDisplay& display, ShuffledOrders& orders);
 
-    // One press of "Дальше!": reveals the hidden face or draws a new card.
+    // One press of "Дальше!": reveals the hidden face or draws a new card. While
+    // an answer is awaited it is CheckAnswer of an empty answer. A card left with
+    // both faces shown and no verdict is graded right (self-graded) before the
+    // next card is drawn.
     void NextStep();
     // Blanks the glyph area.
     void ClearSymbol();
@@ -57,6 +63,29 @@ public:
     ShowOrderKind ShowOrder = ShowOrderKind::SymbolFirst;
     // The items new cards are drawn from; every item unless the learner chose.
     ItemFilter Items;
+    // The learner's additions; all off leaves the drill exactly the plain one.
+    PracticeOptions Practice;
+
+    // listener (which must outlive the cycle) is told of every new card and
+    // every verdict from now on, after those added before it.
+    void addVerdictListener(VerdictListener& listener);
+
+    // Typed answers: a new card's glyph under SymbolFirst waits for the learner's
+    // reading. True while the card on screen is such a glyph, with no verdict.
+    bool awaitingAnswer() const;
+    // Checks typed (UTF-8) against the card's reading and shows the reading:
+    // the card is Complete and graded. Does nothing unless awaitingAnswer().
+    void CheckAnswer(std::string_view typed);
+    // Self-grading: true while both faces of the card on screen are shown and it
+    // has no verdict yet (a typed answer grades itself).
+    bool canMarkNotKnown() const;
+    // Grades the card on screen missed ("не знал"); nothing unless canMarkNotKnown().
+    void MarkNotKnown();
+    // The verdict of the card on screen; none until it is graded.
+    const std::optional<CardVerdict>& verdict() const { return verdict_; }
+    // Whether the card on screen came back as a missed card.
+    bool curIsRepeat() const { return CurIsRepeat; }
+    const MissedCards& missedCards() const { return missed_; }
 
     bool symbolShown() const { return SymbolShown; }
     bool pronShown() const { return PronShown; }
@@ -67,7 +96,10 @@ public:
 
 private:
     void PickNext();
+    // The next item of the shuffled orders, for the chosen set.
+    void PickFromOrders();
     void DrawSymbol();
+    void grade(bool right, bool selfGraded, std::string_view typed);
 
     DrillDisplay& display_;
     ShuffledOrders& orders_;
@@ -77,6 +109,10 @@ private:
     std::uint8_t CurIndex = 0;
     std::string CurPron;
     std::optional<GlyphListName> CurList;
+    bool CurIsRepeat = false;
+    std::optional<CardVerdict> verdict_;
+    MissedCards missed_;
+    std::vector<VerdictListener*> listeners_;
 };
 
 } // namespace siloma

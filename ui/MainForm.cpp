@@ -10,14 +10,23 @@
 #include "HiraganaUnit.h"
 #include "IniFile.h"
 #include "KatakanaUnit.h"
+#include "PracticeMenu.h"
+#include "PracticeSettings.h"
 #include "RowsDialog.h"
 #include "RusSyllables.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
+#include "VerdictText.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +93,15 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
+    plainPronFont_ = RusPron->font();
+    plainPronPalette_ = RusPron->palette();
+    practiceMenu_ = new siloma::PracticeMenu(*this);
+    bindHandler(practiceMenu_, &siloma::PracticeMenu::optionsChosen, this, &TMainFormWnd::PracticeMenuClick);
+    bindHandler(practiceMenu_, &siloma::PracticeMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
+    bindHandler(practiceMenu_->rows, &QAction::triggered, this, &TMainFormWnd::RowsClick);
+    bindHandler(practiceMenu_->totals, &QAction::triggered, this, &TMainFormWnd::TotalsClick);
+    cycle_.addVerdictListener(*this);
+    cycle_.addVerdictListener(progress_);
     if (auto* application = siloma::Application::instance())
         connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
@@ -94,7 +112,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 TMainFormWnd::~TMainFormWnd()
 {
     siloma::guard([this] { FormDestroy(this); });
-    siloma::guard([this] { progress_.save(); });
+    siloma::guard([this] { saveProgress(); });
 }
 
 void TMainFormWnd::FormCreate(QObject*)
@@ -103,11 +121,13 @@ void TMainFormWnd::FormCreate(QObject*)
         const siloma::IniFile settings(SettingsFileName);
         cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
         cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
-        const std::int32_t rows = settings.ReadInteger("Practice", "Rows", -1);
-        rowsKept_ = rows != -1;
-        rows_ = siloma::RowChoice::fromBits(static_cast<std::uint32_t>(rows));
+        cycle_.Practice = siloma::readPracticeOptions(settings);
+        const std::optional<siloma::RowChoice> rows = siloma::readChosenRows(settings);
+        rowsKept_ = rows.has_value();
+        rows_ = rows.value_or(siloma::RowChoice());
         cycle_.Items = siloma::ItemFilter::ofRows(rows_);
     }
+    practiceMenu_->setOptions(cycle_.Practice);
     siloma::startupMark("settings read");
     progress_.load();
     if (!progress_.notice().empty()) {
@@ -143,22 +163,53 @@ void TMainFormWnd::saveSettings()
     siloma::IniFile settings(SettingsFileName);
     settings.WriteInteger("Main", "Selected", static_cast<int>(cycle_.SelectedSet));
     settings.WriteInteger("Main", "Show", static_cast<int>(cycle_.ShowOrder));
+    if (practiceTouched_)
+        siloma::writePracticeOptions(settings, cycle_.Practice);
     if (rowsKept_)
-        settings.WriteInteger("Practice", "Rows", static_cast<std::int32_t>(rows_.bits()));
+        siloma::writeChosenRows(settings, rows_);
+}
+
+void TMainFormWnd::saveProgress()
+{
+    // Additions that are on are in use, even in a run that graded nothing.
+    if (cycle_.Practice.anyOn())
+        progress_.keep();
+    progress_.save();
 }
 
 void TMainFormWnd::saveAll()
 {
     siloma::guard([this] { saveSettings(); });
-    siloma::guard([this] { progress_.save(); });
+    siloma::guard([this] { saveProgress(); });
 }
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
 {
     drawn_ = {};
-    cycle_.NextStep();
+    verdictSaid_.clear();
+    if (cycle_.awaitingAnswer())
+        cycle_.CheckAnswer(RusPron->text().toStdString());
+    else
+        cycle_.NextStep();
+    followCard();
     describeCard();
-    notice_.say(cardAnnouncement({shownSet_, shownSyllable_, RusPron->text()}, drawn_));
+    notice_.say(verdictSaid_.isEmpty() ? cardAnnouncement({shownSet_, shownSyllable_, shownReading()}, drawn_)
+                                       : verdictSaid_);
+}
+
+void TMainFormWnd::PracticeMenuClick(QObject*)
+{
+    cycle_.Practice = practiceMenu_->options();
+    practiceTouched_ = true;
+    followCard();
+}
+
+void TMainFormWnd::NotKnownClick(QObject*)
+{
+    verdictSaid_.clear();
+    cycle_.MarkNotKnown();
+    followCard();
+    notice_.say(verdictSaid_);
 }
 
 void TMainFormWnd::SymbolSetClick(QObject*)
@@ -169,6 +220,7 @@ void TMainFormWnd::SymbolSetClick(QObject*)
 void TMainFormWnd::ShowFirstClick(QObject*)
 {
     cycle_.ShowOrder = static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex()));
+    followCard();
 }
 
 void TMainFormWnd::ExitBtnClick(QObject*)
@@ -236,8 +288,29 @@ void TMainFormWnd::showEvent(QShowEvent* event)
     QWidget::showEvent(event); // not QDialog's, which centres the window
 }
 
+void TMainFormWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    practiceMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void TMainFormWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
+        practiceMenu_->popup(focus->mapToGlobal(focus->rect().center()));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TMainFormWnd::SetPronText(std::string_view text)
 {
+    if (std::exchange(pronMarked_, false)) {
+        RusPron->setFont(plainPronFont_);
+        RusPron->setPalette(plainPronPalette_);
+    }
     RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     drawn_.reading = !text.empty();
 }
@@ -269,6 +342,54 @@ void TMainFormWnd::DrawListImage(siloma::GlyphListName list, int n)
     drawn_.glyph = true;
 }
 
+void TMainFormWnd::onShown(std::uint8_t, siloma::GlyphListName) {}
+
+void TMainFormWnd::onVerdict(const siloma::CardVerdict& verdict)
+{
+    if (verdict.selfGraded && verdict.right)
+        return; // the learner went on: nothing to show or say
+    markReading(verdictShown(verdict, cycle_.curPron()), verdict.right);
+    verdictSaid_ = verdictAnnouncement(verdict, cycle_.curPron());
+}
+
+void TMainFormWnd::markReading(const QString& text, bool right)
+{
+    QPalette palette = plainPronPalette_;
+    palette.setColor(QPalette::Text, right ? QColor(0, 110, 0) : QColor(190, 0, 0));
+    RusPron->setPalette(palette);
+    // A reading with the learner's answer beside it may not fit at the box's size.
+    QFont font = plainPronFont_;
+    const int room = RusPron->contentsRect().width() - 2 * RusPron->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    while (QFontMetrics(font).horizontalAdvance(text) > room && QFontInfo(font).pixelSize() > 8) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(font.pixelSize() * 9 / 10);
+        else
+            font.setPointSizeF(font.pointSizeF() * 0.9);
+    }
+    RusPron->setFont(font);
+    RusPron->setText(text);
+    RusPron->setCursorPosition(0);
+    pronMarked_ = true;
+}
+
+QString TMainFormWnd::shownReading() const
+{
+    return cycle_.pronShown() ? QString::fromStdString(cycle_.curPron()) : QString();
+}
+
+void TMainFormWnd::followCard()
+{
+    const bool typing = cycle_.awaitingAnswer();
+    if (RusPron->isReadOnly() == typing) {
+        RusPron->setReadOnly(!typing);
+        if (typing)
+            RusPron->setFocus();
+        else if (RusPron->hasFocus())
+            ShowNextBtn->setFocus();
+    }
+    practiceMenu_->notKnown->setEnabled(cycle_.Practice.anyOn() && cycle_.canMarkNotKnown());
+}
+
 void TMainFormWnd::describeCard()
 {
     // Each change is an event that a screen reader may speak: only real changes are sent.
@@ -278,7 +399,7 @@ void TMainFormWnd::describeCard()
     };
     const QString glyph = shownSet_.isEmpty() ? QString() : shownSet_ + QStringLiteral(": ") + shownSyllable_;
     describe(SymbolDisplay, glyph.isEmpty() ? QStringLiteral("Пусто") : glyph);
-    const QString reading = RusPron->text();
+    const QString reading = shownReading();
     describe(ShowNextBtn, (glyph.isEmpty() ? QStringLiteral("Символа нет") : glyph)
                               + (reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + reading));
 }

@@ -14,8 +14,11 @@
 #include "ui_MainForm.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QPalette>
 
 namespace siloma {
+class PracticeMenu;
 class ShuffledOrders;
 }
 class THiraganaDisplayWnd;
@@ -23,7 +26,10 @@ class TKatakanaDisplayWnd;
 
 // The controls of MainForm.ui are members of the same names (from Ui::TMainFormWnd).
 // A QDialog, for its default button (Enter) and its Esc handling.
-class TMainFormWnd : public QDialog, public Ui::TMainFormWnd, private siloma::DrillDisplay {
+class TMainFormWnd : public QDialog,
+                     public Ui::TMainFormWnd,
+                     private siloma::DrillDisplay,
+                     private siloma::VerdictListener {
     Q_OBJECT
 
 public:
@@ -60,6 +66,9 @@ public:
     // the progress (and may start a drill of the most missed kana).
     void RowsClick(QObject* Sender);
     void TotalsClick(QObject* Sender);
+    // The context menu's additions: a check changed, or "Не знал" chosen.
+    void PracticeMenuClick(QObject* Sender);
+    void NotKnownClick(QObject* Sender);
 
     // The drill state, for reading back.
     const siloma::CardCycle& cycle() const { return cycle_; }
@@ -69,6 +78,8 @@ public:
     const siloma::RowChoice& chosenRows() const { return rows_; }
     bool drillingMostMissed() const { return mostMissedOnly_; }
     siloma::ProgressKeeper& progressKeeper() { return progress_; }
+    // The context menu (right button, the Menu key, Shift+F10).
+    siloma::PracticeMenu& practiceMenu() { return *practiceMenu_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -79,11 +90,25 @@ protected:
     // Where the window appears is the window system's choice: QDialog's own
     // centring, which would fix the position, is left out.
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Shift+F10 opens the context menu where the Menu key would.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetPronText(std::string_view text) override;
     void FillSymbolArea() override;
     void DrawListImage(siloma::GlyphListName list, int n) override;
+    void onShown(std::uint8_t item, siloma::GlyphListName list) override;
+    void onVerdict(const siloma::CardVerdict& verdict) override;
+
+    // What the cycle shows in the reading box: the reading, or nothing.
+    QString shownReading() const;
+    // Brings the controls in line with the card after a handler changed it: the
+    // reading box takes typing only while an answer is awaited (and then has the
+    // focus), and "Не знал" is enabled only while it may mark the card.
+    void followCard();
+    // The verdict in the reading box, in green or red, in a font small enough to fit.
+    void markReading(const QString& text, bool right);
 
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
@@ -93,6 +118,7 @@ private:
     // What the window's end writes: the settings, then the progress, each behind
     // its own guard so that a failure of one does not keep the other.
     void saveSettings();
+    void saveProgress();
     void saveAll();
 
     siloma::CardCycle cycle_;
@@ -110,6 +136,16 @@ private:
     bool rowsKept_ = false;
     bool mostMissedOnly_ = false;
     siloma::ProgressKeeper progress_;
+    // The verdict the press being handled gave, for screen readers; empty if none.
+    QString verdictSaid_;
+    // The reading box as it is when it shows no verdict.
+    QFont plainPronFont_;
+    QPalette plainPronPalette_;
+    bool pronMarked_ = false;
+    // The context menu, a child of this window; made before FormCreate.
+    siloma::PracticeMenu* practiceMenu_ = nullptr;
+    // The learner changed an addition in this run: only then is [Practice] written.
+    bool practiceTouched_ = false;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -1,7 +1,9 @@
 #include "ProgressKeeper.h"
 
 #include "DataFile.h"
+#include "RowChoice.h"
 
+#include <chrono>
 #include <utility>
 
 namespace siloma {
@@ -42,6 +44,21 @@ void ProgressKeeper::load()
     notice_ = "The progress file " + fileName_ + " cannot be read (" + damage + "). It is kept as " + aside
         + ", and the progress starts afresh.";
     found_ = true;
+}
+
+void ProgressKeeper::onShown(std::uint8_t item, GlyphListName list)
+{
+    const bool katakana = syllabaryOf(list, item) == Syllabary::Katakana;
+    progress_.recordShown(katakana && item < RowCount ? RowCount + item : item);
+}
+
+void ProgressKeeper::onVerdict(const CardVerdict& verdict)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    progress_.recordVerdict(bothItemOf(verdict.set, verdict.item), verdict.right, now.count());
+    if (!verdict.right || !verdict.selfGraded)
+        keep();
 }
 
 void ProgressKeeper::save()

@@ -4,14 +4,17 @@
 // which the learner never used the additions, with no progress file from before,
 // writes none.
 
+#include "CardCycle.h"
 #include "FileAccess.h"
+#include "Practice.h"
 #include "Progress.h"
 
 #include <string>
 
 namespace siloma {
 
-class ProgressKeeper {
+// Counts every card and every verdict that the card cycle tells it of.
+class ProgressKeeper : public VerdictListener {
 public:
     // The progress file, in the current folder, named as the system names it.
     static inline const std::string FileName = files::nameInCurrentFolder("siloma-progress.ini");
@@ -30,8 +33,13 @@ public:
     const Progress& progress() const { return progress_; }
 
     // The learner used the additions: this run's progress is kept from now on,
-    // even where no file was found at start.
+    // even where no file was found at start. A typed answer and a card marked
+    // "не знал" are such a use; the right verdict the self-check drill gives a
+    // card the learner simply goes on from is not.
     void keep() { keep_ = true; }
+
+    void onShown(std::uint8_t item, GlyphListName list) override;
+    void onVerdict(const CardVerdict& verdict) override;
 
     // Writes the history when it changed and is kept (a file was found at start,
     // or keep() was called). Throws std::runtime_error("Unable to write to " +

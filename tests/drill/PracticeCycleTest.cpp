@@ -1,0 +1,302 @@
+// The card cycle with the learner's additions, driven press by press with known
+// random sources: typed answers, self-grading, and missed cards coming back.
+
+#include "CardCycle.h"
+#include "TestSources.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace siloma;
+using siloma::test::ScriptedSource;
+using siloma::test::SeededSource;
+using siloma::test::valuesOf;
+
+namespace {
+
+// Keeps what the screen shows: the reading box and the glyph drawn last.
+class ScreenModel final : public DrillDisplay {
+public:
+    void SetPronText(std::string_view t) override { text = t; }
+    void FillSymbolArea() override { glyph = -1; }
+    void DrawListImage(GlyphListName, int n) override { glyph = n; }
+
+    std::string text;
+    int glyph = -1;
+};
+
+// Records what the cycle tells its listeners, in order.
+class Recorder final : public VerdictListener {
+public:
+    void onShown(std::uint8_t item, GlyphListName list) override { shown.push_back({item, list}); }
+    void onVerdict(const CardVerdict& verdict) override
+    {
+        verdicts.push_back(verdict);
+        order.push_back(shown.size());
+    }
+
+    struct Shown {
+        int item;
+        GlyphListName list;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    std::vector<CardVerdict> verdicts;
+    std::vector<std::size_t> order; // cards shown before each verdict
+};
+
+struct Rig {
+    explicit Rig(ScriptedSource source, SymbolSetKind set = SymbolSetKind::Hiragana)
+        : random(std::move(source)), orders(random), cycle(screen, orders)
+    {
+        cycle.SelectedSet = set;
+        cycle.addVerdictListener(recorder);
+    }
+
+    ScriptedSource random;
+    ShuffledOrders orders;
+    ScreenModel screen;
+    CardCycle cycle;
+    Recorder recorder;
+};
+
+ScriptedSource seeded(std::uint32_t seed)
+{
+    auto engine = std::make_shared<SeededSource>(seed);
+    return ScriptedSource([engine](int n) { return engine->below(n); });
+}
+
+CardVerdict typedVerdict(int item, bool right, std::string typed, SymbolSetKind set = SymbolSetKind::Hiragana)
+{
+    return {static_cast<std::uint8_t>(item), set, right, false, std::move(typed)};
+}
+
+CardVerdict selfVerdict(int item, bool right, SymbolSetKind set = SymbolSetKind::Hiragana)
+{
+    return {static_cast<std::uint8_t>(item), set, right, true, {}};
+}
+
+TEST(TypedAnswers, ANewGlyphWaitsForTheAnswerAndARightOneShowsTheReading)
+{
+    Rig rig(test::alwaysFirst()); // orders 0, 1, 2, ...: "а", "и", "у"
+    rig.cycle.Practice.typedAnswers = true;
+    rig.cycle.NextStep();
+    EXPECT_EQ(rig.screen.glyph, 0);
+    EXPECT_EQ(rig.screen.text, "");
+    EXPECT_TRUE(rig.cycle.awaitingAnswer());
+    EXPECT_FALSE(rig.cycle.canMarkNotKnown());
+
+    rig.cycle.CheckAnswer(" А ");
+    EXPECT_EQ(rig.screen.text, "а");
+    EXPECT_EQ(rig.screen.glyph, 0);
+    EXPECT_TRUE(rig.cycle.pronShown());
+    EXPECT_FALSE(rig.cycle.awaitingAnswer());
+    EXPECT_FALSE(rig.cycle.canMarkNotKnown()) << "a typed answer grades itself";
+    EXPECT_EQ(rig.recorder.verdicts, std::vector{typedVerdict(0, true, " А ")});
+
+    rig.cycle.NextStep();
+    EXPECT_EQ(rig.screen.glyph, 1);
+    EXPECT_EQ(rig.screen.text, "");
+    EXPECT_TRUE(rig.cycle.awaitingAnswer());
+    EXPECT_EQ(rig.recorder.verdicts.size(), 1u) << "a typed card gets one verdict";
+}
+
+TEST(TypedAnswers, AWrongAnswerShowsTheRightReadingAndAPressWithoutOneIsWrong)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.Practice.typedAnswers = true;
+    rig.cycle.NextStep();
+    rig.cycle.CheckAnswer("у");
+    EXPECT_EQ(rig.screen.text, "а");
+    rig.cycle.NextStep();
+    rig.cycle.NextStep(); // Enter with nothing typed
+    EXPECT_EQ(rig.screen.text, "и");
+    EXPECT_EQ(rig.screen.glyph, 1);
+    EXPECT_EQ(rig.recorder.verdicts, (std::vector{typedVerdict(0, false, "у"), typedVerdict(1, false, "")}));
+}
+
+TEST(TypedAnswers, CheckingWhenNoAnswerIsAwaitedChangesNothing)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.CheckAnswer("а"); // Blank
+    rig.cycle.NextStep();
+    rig.cycle.CheckAnswer("а"); // typed answers off: the plain drill
+    EXPECT_EQ(rig.screen.text, "");
+    EXPECT_FALSE(rig.cycle.pronShown());
+    EXPECT_TRUE(rig.recorder.verdicts.empty());
+}
+
+TEST(TypedAnswers, OnlyUnderSymbolFirst)
+{
+    for (const ShowOrderKind order : {ShowOrderKind::ReadingFirst, ShowOrderKind::Together}) {
+        Rig rig(test::alwaysFirst());
+        rig.cycle.Practice.typedAnswers = true;
+        rig.cycle.ShowOrder = order;
+        for (int press = 0; press < 4; ++press) {
+            rig.cycle.NextStep();
+            EXPECT_FALSE(rig.cycle.awaitingAnswer()) << static_cast<int>(order) << " press " << press;
+        }
+    }
+}
+
+TEST(SelfGrading, NotKnownMarksTheCompleteCardMissedAndGoingOnMarksItKnown)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.NextStep(); // glyph "а"
+    EXPECT_FALSE(rig.cycle.canMarkNotKnown()) << "only once both faces are shown";
+    rig.cycle.MarkNotKnown();
+    rig.cycle.NextStep(); // its reading
+    EXPECT_TRUE(rig.cycle.canMarkNotKnown());
+    rig.cycle.MarkNotKnown();
+    EXPECT_FALSE(rig.cycle.canMarkNotKnown());
+    rig.cycle.MarkNotKnown(); // a second mark is no second verdict
+    rig.cycle.NextStep();     // glyph "и"
+    rig.cycle.NextStep();     // its reading
+    rig.cycle.NextStep();     // going on: "и" was known
+    EXPECT_EQ(rig.recorder.verdicts, (std::vector{selfVerdict(0, false), selfVerdict(1, true)}));
+    EXPECT_EQ(rig.recorder.order, (std::vector<std::size_t>{1, 2})) << "each verdict before the next card is drawn";
+}
+
+TEST(SelfGrading, AHalfShownCardLeftByAChangeOfOrderGetsNoVerdict)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.NextStep(); // glyph only
+    rig.cycle.ShowOrder = ShowOrderKind::ReadingFirst;
+    rig.cycle.NextStep(); // a new card's reading
+    rig.cycle.NextStep(); // its glyph
+    rig.cycle.NextStep();
+    EXPECT_EQ(rig.recorder.verdicts, std::vector{selfVerdict(1, true)});
+}
+
+TEST(MissedAgain, AMissedCardComesBackAfterFourOthersUntilAnsweredRight)
+{
+    Rig rig(seeded(26));
+    rig.cycle.Practice.typedAnswers = true;
+    rig.cycle.Practice.missedAgain = true;
+    // Card 1 is answered wrong twice, then right; every other card right.
+    std::vector<int> items;
+    std::vector<bool> repeats;
+    int wrongsLeft = 2;
+    int missedItem = -1;
+    for (int card = 0; card < 20; ++card) {
+        rig.cycle.NextStep();
+        items.push_back(rig.screen.glyph);
+        repeats.push_back(rig.cycle.curIsRepeat());
+        const std::string reading(readingOf(rig.cycle.curIndex()));
+        const bool miss = (card == 1 || rig.screen.glyph == missedItem) && wrongsLeft > 0;
+        if (card == 1)
+            missedItem = rig.screen.glyph;
+        wrongsLeft -= miss ? 1 : 0;
+        rig.cycle.CheckAnswer(miss ? "ъ" : reading.substr(0, reading.find('/')));
+    }
+    // Back after cards 2..5, then (missed again) after 7..10; then no more.
+    for (int card = 0; card < 20; ++card)
+        EXPECT_EQ(repeats[static_cast<std::size_t>(card)], card == 6 || card == 11) << card;
+    EXPECT_EQ(items[6], missedItem);
+    EXPECT_EQ(items[11], missedItem);
+    EXPECT_EQ(rig.cycle.missedCards().waiting(), 0);
+    // The others are the orders' first 18 items, in the orders' sequence.
+    std::vector<int> fromOrders;
+    for (std::size_t card = 0; card < items.size(); ++card)
+        if (!repeats[card])
+            fromOrders.push_back(items[card]);
+    const std::vector<std::int32_t> order = valuesOf(rig.orders.SingleOrder());
+    EXPECT_EQ(fromOrders, std::vector<int>(order.begin(), order.begin() + 18));
+}
+
+TEST(MissedAgain, SelfGradedNotKnownComesBackInBothFromTheFullList)
+{
+    Rig rig(test::bothStartsWith(75), SymbolSetKind::Both); // katakana "о" first, then 0, 1, 2, ...
+    rig.cycle.Practice.missedAgain = true;
+    rig.cycle.ShowOrder = ShowOrderKind::Together;
+    rig.cycle.NextStep();
+    rig.cycle.MarkNotKnown();
+    for (int card = 0; card < 5; ++card)
+        rig.cycle.NextStep();
+    EXPECT_EQ(rig.recorder.shown.back(), (Recorder::Shown{75, GlyphListName::Full}));
+    EXPECT_TRUE(rig.cycle.curIsRepeat());
+    EXPECT_EQ(rig.screen.text, "о");
+    EXPECT_EQ(rig.recorder.verdicts.front(), selfVerdict(75, false, SymbolSetKind::Both));
+}
+
+TEST(MissedAgain, OffAMissedCardNeverComesBack)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.Practice.typedAnswers = true;
+    for (int card = 0; card < 10; ++card) {
+        rig.cycle.NextStep();
+        EXPECT_EQ(rig.screen.glyph, card);
+        EXPECT_FALSE(rig.cycle.curIsRepeat());
+        rig.cycle.CheckAnswer("ъ");
+    }
+}
+
+// Every card missed, every time: new cards still come between the repeats, so
+// each pass shows all its items, in the orders' sequence, and reshuffles at its end.
+class EveryCardMissed : public testing::TestWithParam<SymbolSetKind> {};
+
+TEST_P(EveryCardMissed, PassesStillShowEveryItem)
+{
+    Rig rig(seeded(7), GetParam());
+    rig.cycle.Practice.missedAgain = true;
+    rig.cycle.ShowOrder = ShowOrderKind::Together;
+    const int length = passLength(GetParam());
+    std::vector<int> fromOrders;
+    bool lastWasRepeat = false;
+    std::vector<std::int32_t> firstOrder;
+    // A new card at least every other press: a pass takes at most twice its length.
+    for (int press = 0; press < 2 * length && fromOrders.size() < static_cast<std::size_t>(length); ++press) {
+        rig.cycle.NextStep();
+        if (firstOrder.empty())
+            firstOrder = valuesOf(GetParam() == SymbolSetKind::Both ? rig.orders.BothOrder() : rig.orders.SingleOrder());
+        const bool repeat = rig.cycle.curIsRepeat();
+        EXPECT_FALSE(repeat && lastWasRepeat) << "two repeats in a row";
+        lastWasRepeat = repeat;
+        if (!repeat)
+            fromOrders.push_back(rig.cycle.curIndex());
+        rig.cycle.MarkNotKnown();
+    }
+    EXPECT_EQ(fromOrders, std::vector<int>(firstOrder.begin(), firstOrder.end()));
+    EXPECT_EQ(std::set<int>(fromOrders.begin(), fromOrders.end()).size(), static_cast<std::size_t>(length));
+    EXPECT_EQ(rig.orders.OrderPos(), length);
+    EXPECT_EQ(rig.random.reseeds, 1) << "no reshuffle before the pass's items are all drawn";
+    rig.cycle.NextStep(); // a repeat, the last was new
+    EXPECT_TRUE(rig.cycle.curIsRepeat());
+    EXPECT_EQ(rig.random.reseeds, 1);
+    rig.cycle.MarkNotKnown();
+    rig.cycle.NextStep(); // a new card: the orders reshuffle
+    EXPECT_EQ(rig.random.reseeds, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EveryCardMissed,
+                         testing::Values(SymbolSetKind::Hiragana, SymbolSetKind::Katakana, SymbolSetKind::Both));
+
+TEST(Additions, OffTheOrdersDrawExactlyAsThePlainDrillDoes)
+{
+    Rig plain(seeded(3));
+    Rig practised(seeded(3));
+    practised.cycle.Practice.missedAgain = true; // on, but nothing missed
+    for (int press = 0; press < 300; ++press) {
+        plain.cycle.NextStep();
+        practised.cycle.NextStep();
+        ASSERT_EQ(plain.screen.glyph, practised.screen.glyph) << press;
+        ASSERT_EQ(plain.screen.text, practised.screen.text) << press;
+    }
+    EXPECT_EQ(plain.random.calls, practised.random.calls);
+}
+
+TEST(Listener, IsToldOfEveryNewCardWithItsList)
+{
+    Rig rig(test::alwaysFirst(), SymbolSetKind::Katakana);
+    rig.cycle.NextStep();
+    rig.cycle.NextStep(); // a reveal is no new card
+    rig.cycle.NextStep();
+    EXPECT_EQ(rig.recorder.shown,
+              (std::vector<Recorder::Shown>{{0, GlyphListName::Katakana}, {1, GlyphListName::Katakana}}));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The learner's additions in the main window, driven as a user drives them: the
+// context menu and its keys, typed answers in the reading box, "Не знал", missed
+// cards coming back, what screen readers are told, and the [Practice] section.
+
+#include "MainWindowFixture.h"
+
+#include "PracticeMenu.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+using siloma::test::MainWindowTest;
+using siloma::test::reading;
+
+class PracticeWindowTest : public MainWindowTest {
+protected:
+    siloma::PracticeMenu& menu() { return window->practiceMenu(); }
+
+    void press() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+    // Types text into the focused control, a key event a character, as the
+    // keyboard would (Qt Test's own typing takes Latin letters only).
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+    }
+
+    QColor readingColour() const { return window->RusPron->palette().color(QPalette::Text); }
+
+    void closeMenu()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+};
+
+TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
+{
+    build();
+    QMenu& m = menu().menu();
+    const QList<QAction*> actions = m.actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0], menu().typedAnswers);
+    EXPECT_EQ(actions[1], menu().missedAgain);
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3], menu().notKnown);
+    struct Entry {
+        QAction* action;
+        const char* text;
+        QKeySequence key;
+        bool checkable;
+    };
+    for (const Entry& e : {Entry{menu().typedAnswers, "Вводить ответ", QKeySequence(QStringLiteral("Ctrl+T")), true},
+                           Entry{menu().missedAgain, "Повторять ошибки", QKeySequence(QStringLiteral("Ctrl+R")), true},
+                           Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false}}) {
+        EXPECT_EQ(e.action->text(), QString::fromUtf8(e.text));
+        EXPECT_EQ(e.action->shortcut(), e.key) << e.text;
+        EXPECT_TRUE(e.action->isShortcutVisibleInContextMenu()) << e.text;
+        EXPECT_EQ(e.action->isCheckable(), e.checkable) << e.text;
+        EXPECT_FALSE(e.action->isChecked()) << e.text;
+        EXPECT_TRUE(window->actions().contains(e.action)) << e.text << ": its key works with the menu closed";
+    }
+    EXPECT_FALSE(menu().notKnown->isEnabled());
+}
+
+TEST_F(PracticeWindowTest, TheRightButtonAndShiftF10OpenTheMenu)
+{
+    TMainFormWnd& w = build();
+    showActive();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.Label1, &click); // the label passes it on to the window
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu().menu());
+    closeMenu();
+    showActive();
+    w.ShowNextBtn->setFocus();
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu().menu());
+    closeMenu();
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone is no menu key";
+}
+
+TEST_F(PracticeWindowTest, OffTheReadingBoxNeverTakesTypingAndNothingIsWrittenButMain)
+{
+    TMainFormWnd& w = build();
+    showActive();
+    w.ShowNextBtn->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        press();
+        EXPECT_TRUE(w.RusPron->isReadOnly());
+        EXPECT_EQ(QApplication::focusWidget(), w.ShowNextBtn);
+        QTest::keyClick(w.ShowNextBtn, Qt::Key_Backspace); // "Не знал" is off
+        EXPECT_FALSE(w.cycle().verdict().has_value() && !w.cycle().verdict()->right);
+    }
+    // Opening the menu and closing it touches nothing.
+    menu().popup(w.mapToGlobal(QPoint(5, 5)));
+    closeMenu();
+    window.reset();
+    EXPECT_EQ(settingsText(), QByteArray("[Main]\nSelected=2\nShow=0\n"));
+}
+
+TEST_F(PracticeWindowTest, TypedAnswersAreCheckedAndTheVerdictShownAndSpoken)
+{
+    TMainFormWnd& w = build(); // orders 0, 1, 2, ...: "а", "и", "у", "э", "о"
+    choose(w.SymbolSet, 0);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(menu().typedAnswers->isChecked());
+
+    press(); // "а"
+    EXPECT_FALSE(w.RusPron->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), w.RusPron);
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Хирагана, символ"));
+    type(QStringLiteral("f")); // the Latin layout's key of "а"
+    press();
+    EXPECT_EQ(w.RusPron->text(), reading(0));
+    EXPECT_EQ(readingColour(), QColor(0, 110, 0));
+    EXPECT_TRUE(w.RusPron->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), w.ShowNextBtn);
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Верно: а"));
+
+    press(); // "и"
+    EXPECT_TRUE(w.RusPron->text().isEmpty());
+    EXPECT_EQ(readingColour(), w.ShowNextBtn->palette().color(QPalette::Text)) << "the mark goes with the verdict";
+    type(QStringLiteral("у"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("и ≠ у"));
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: и, ваш ответ: у"));
+    EXPECT_EQ(w.ShowNextBtn->accessibleDescription(), QStringLiteral("Хирагана: и, чтение: и"));
+
+    press(); // "у", answered with nothing
+    press();
+    EXPECT_EQ(w.RusPron->text(), reading(2));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: у, ответа нет"));
+}
+
+TEST_F(PracticeWindowTest, UnderTheOtherOrdersTheBoxStaysReadOnlyAndNotKnownGrades)
+{
+    TMainFormWnd& w = build();
+    choose(w.SymbolSet, 0);
+    choose(w.ShowFirst, 1);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    press(); // the reading "а"
+    EXPECT_TRUE(w.RusPron->isReadOnly());
+    EXPECT_FALSE(menu().notKnown->isEnabled());
+    press(); // its glyph
+    EXPECT_TRUE(menu().notKnown->isEnabled());
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_Backspace);
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Не знал: а"));
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    EXPECT_FALSE(menu().notKnown->isEnabled());
+    ASSERT_TRUE(w.cycle().verdict().has_value());
+    EXPECT_FALSE(w.cycle().verdict()->right);
+}
+
+TEST_F(PracticeWindowTest, AMissedCardComesBackAfterFourOthers)
+{
+    TMainFormWnd& w = build();
+    choose(w.SymbolSet, 0);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(menu().missedAgain->isChecked());
+    std::vector<int> cards;
+    for (int card = 0; card < 6; ++card) {
+        press();
+        cards.push_back(w.cycle().curIndex());
+        type(card == 0 ? QStringLiteral("кс") : QString::fromStdString(w.cycle().curPron()));
+        press();
+    }
+    EXPECT_EQ(cards, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+    EXPECT_TRUE(w.cycle().curIsRepeat());
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Верно: а"));
+}
+
+TEST_F(PracticeWindowTest, TheChoicesAreKeptInTheirOwnSectionWithEveryOtherByte)
+{
+    writeSettings("; mine\r\n[Main]\r\nShow=0\r\nSelected=2\r\n");
+    build();
+    menu().typedAnswers->trigger();
+    menu().missedAgain->trigger();
+    menu().typedAnswers->trigger(); // and off again
+    window.reset();
+    EXPECT_EQ(settingsText(), QByteArray("; mine\r\n[Main]\r\nShow=0\r\nSelected=2\r\n"
+                                         "[Practice]\r\nTypedAnswers=0\r\nMissedAgain=1\r\n"));
+    build();
+    EXPECT_FALSE(menu().typedAnswers->isChecked());
+    EXPECT_TRUE(menu().missedAgain->isChecked());
+    EXPECT_TRUE(window->cycle().Practice.missedAgain);
+    window.reset(); // untouched: written as it was
+    EXPECT_TRUE(settingsText().endsWith("[Practice]\r\nTypedAnswers=0\r\nMissedAgain=1\r\n"));
+}
+
+struct StoredPractice {
+    const char* text;
+    bool typedAnswers;
+    bool missedAgain;
+};
+
+class StoredPracticeChoices : public PracticeWindowTest, public testing::WithParamInterface<StoredPractice> {};
+
+TEST_P(StoredPracticeChoices, ReadAsOnForAnyNumberButZero)
+{
+    writeSettings(QByteArray("[Practice]\n") + GetParam().text);
+    build();
+    EXPECT_EQ(menu().typedAnswers->isChecked(), GetParam().typedAnswers) << GetParam().text;
+    EXPECT_EQ(menu().missedAgain->isChecked(), GetParam().missedAgain) << GetParam().text;
+    EXPECT_EQ(window->cycle().Practice.typedAnswers, GetParam().typedAnswers);
+    EXPECT_EQ(window->cycle().Practice.missedAgain, GetParam().missedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredPracticeChoices,
+                         testing::Values(StoredPractice{"TypedAnswers=1\nMissedAgain=0\n", true, false},
+                                         StoredPractice{"TypedAnswers=0\nMissedAgain=1\n", false, true},
+                                         StoredPractice{"TypedAnswers=7\nMissedAgain=-1\n", true, true},
+                                         StoredPractice{"TypedAnswers=x\nMissedAgain=\n", false, false},
+                                         StoredPractice{"", false, false}));
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The main window's context menu: the learner's additions to the drill, each
+// with its key. The keys work with the menu closed too. Other entries may be
+// added to menu() after the ones made here.
+
+#include "Practice.h"
+
+#include <QMenu>
+#include <QObject>
+
+class QAction;
+class QWidget;
+
+namespace siloma {
+
+class PracticeMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the menu, owned by window, and puts its actions' keys on window.
+    explicit PracticeMenu(QWidget& window);
+
+private:
+    QMenu* const menu_; // a child of the window, made first: the actions are its entries
+
+public:
+
+    // "Вводить ответ" (Ctrl+T) and "Повторять ошибки" (Ctrl+R), checkable.
+    QAction* const typedAnswers;
+    QAction* const missedAgain;
+    // "Не знал" (Backspace): enabled only while the card on screen may be marked.
+    QAction* const notKnown;
+    // "Ряды…" (Ctrl+L): the rows to drill; "Итоги…" (Ctrl+I): the progress.
+    QAction* const rows;
+    QAction* const totals;
+
+    // The checks as the options give them; emits nothing.
+    void setOptions(const PracticeOptions& options);
+    PracticeOptions options() const;
+
+    // Opens the menu at globalPos (the pointer's place, or where a key asked for it).
+    void popup(const QPoint& globalPos);
+    QMenu& menu() { return *menu_; }
+
+signals:
+    // The learner checked or unchecked an addition.
+    void optionsChosen();
+    // The learner chose "Не знал".
+    void notKnownChosen();
+};
+
+} // namespace siloma
