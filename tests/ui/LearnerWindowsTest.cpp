@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
+#include "PracticeMenu.h"
 #include "RowsDialog.h"
 #include "TotalsWnd.h"
 
@@ -51,7 +52,10 @@ template <class Window>
 void whenShown(std::function<void(Window&)> act)
 {
     QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* window = qobject_cast<Window*>(modal);
+        if (window == nullptr && modal != nullptr)
+            modal->close(); // not the window expected: the test goes on to fail, not to wait
         ASSERT_NE(window, nullptr) << "no such modal window";
         act(*window);
     });
@@ -243,4 +247,60 @@ TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
                              "Siloma). It is kept as ./siloma-progress.ini.damaged, and the progress starts afresh."));
     EXPECT_EQ(fileText(QStringLiteral("siloma-progress.ini.damaged")), QByteArray("[Main]\nSelected=2\n"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+}
+
+// As a new learner: rows chosen from the context menu, a card marked "не знал",
+// the program closed and started again, "Итоги" as they were, then a drill of the
+// most missed only.
+TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
+{
+    TMainFormWnd& w = build(); // ascending orders; "Оба", "Сначала символ"
+    w.practiceMenu().missedAgain->trigger(); // "не знал" is there with an addition on
+    whenShown<RowsDialog>([](RowsDialog& dialog) {
+        dialog.presetButton(RowPreset::All)->click();
+        for (int t = 0; t < TableRowCount; ++t) {
+            if (t != 1)
+                dialog.rowBox(t)->click();
+        }
+        dialog.okButton()->click();
+    });
+    w.practiceMenu().rows->trigger();
+    ASSERT_EQ(w.chosenRows().bits(), 1u << 1);
+    w.ShowNextBtn->click(); // か
+    EXPECT_EQ(w.cycle().curIndex(), ka);
+    w.ShowNextBtn->click(); // its reading
+    w.practiceMenu().notKnown->trigger();
+    w.ShowNextBtn->click(); // き
+    w.ShowNextBtn->click();
+    w.ShowNextBtn->click(); // く; き went on without a mark: right
+    EXPECT_EQ(w.cycle().curIndex(), 7);
+    window.reset();
+
+    EXPECT_EQ(filesHere(), (QStringList{QStringLiteral("siloma-progress.ini"), QStringLiteral("siloma.ini")}));
+    EXPECT_EQ(settingsText(),
+              QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=1\nRows=2\n"));
+    const ProgressRead kept = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    ASSERT_TRUE(kept.progress) << kept.error;
+    EXPECT_EQ(kept.progress->counts(ka).shown, 1u);
+    EXPECT_EQ(kept.progress->counts(ka).missed, 1u);
+    EXPECT_GT(kept.progress->counts(ka).lastMissed, 1765843200);
+    EXPECT_EQ(kept.progress->counts(6), (ItemCounts{1, 1, 0, 0}));
+    EXPECT_EQ(kept.progress->counts(7), (ItemCounts{1, 0, 0, 0}));
+
+    TMainFormWnd& again = build();
+    EXPECT_EQ(again.chosenRows().bits(), 1u << 1);
+    whenShown<TotalsWnd>([](TotalsWnd& totals) {
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+        EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
+        totals.drillButton()->click();
+    });
+    again.practiceMenu().totals->trigger();
+    EXPECT_TRUE(again.drillingMostMissed());
+    std::vector<int> cards;
+    for (int i = 0; i < 3; ++i) {
+        again.ShowNextBtn->click();
+        again.ShowNextBtn->click();
+        cards.push_back(again.cycle().curIndex());
+    }
+    EXPECT_EQ(cards, (std::vector<int>{ka, ka, ka}));
 }
