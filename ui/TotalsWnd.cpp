@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int columns = 5;
+constexpr int cellWidth = 56;
+constexpr int cellHeight = 36;
 
 QString kanaOf(int item)
 {
@@ -53,12 +55,13 @@ QTableWidget* kanaTable(const QString& name, QWidget* parent)
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setDefaultSectionSize(44);
-    table->verticalHeader()->setDefaultSectionSize(38);
+    table->horizontalHeader()->setDefaultSectionSize(cellWidth);
+    table->verticalHeader()->setDefaultSectionSize(cellHeight);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setMinimumWidth(44 * columns + 2 * table->frameWidth() + 20);
-    table->setMinimumHeight(38 * 8);
+    // The whole table at once where the screen has room for it.
+    table->setMinimumWidth(cellWidth * columns + 2 * table->frameWidth());
+    table->setMinimumHeight(cellHeight * siloma::TableRowCount + 2 * table->frameWidth());
     return table;
 }
 
@@ -105,6 +108,7 @@ TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
     auto* listLabel = new QLabel(QStringLiteral("Чаще всего ошибки"), this);
     mostMissed_ = new QListWidget(this);
     mostMissed_->setAccessibleName(QStringLiteral("Чаще всего ошибки"));
+    mostMissed_->setMinimumWidth(300);
     listLabel->setBuddy(mostMissed_);
     listColumn->addWidget(listLabel);
     listColumn->addWidget(mostMissed_);

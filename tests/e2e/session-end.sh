@@ -51,4 +51,26 @@ shown "$box" || fail "second: the second signal closed the error box"
 xdotool windowfocus --sync "$box" key Return
 expect_exit_0 "second"
 
+# 4. The learner's additions: rows chosen in their dialog (context menu key
+#    Ctrl+L; Space leaves out あ, Enter is OK), four presses (two cards),
+#    "Итоги" (Ctrl+I) looked at and closed; SIGTERM writes the rows and the
+#    progress, which holds the two cards and none of あ's row.
+start_siloma learner
+xdotool key ctrl+l
+rows=$(wait_window "Ряды для тренировки") || fail "learner: no rows dialog"
+xdotool windowfocus --sync "$rows" key space Return
+wait_hidden "$rows" "rows dialog"
+xdotool windowfocus --sync "$window" key Return Return Return Return ctrl+i
+totals=$(wait_window "Итоги") || fail "learner: no window \"Итоги\""
+xdotool windowfocus --sync "$totals" key Escape
+wait_hidden "$totals" "Итоги"
+kill -TERM "$app_pid"
+expect_exit_0 "learner"
+settings_line learner 'Rows=32766'
+[ -f "$dir/siloma-progress.ini" ] || fail "learner: no progress file: $(files_of)"
+head -n1 "$dir/siloma-progress.ini" | grep -qx 'siloma-progress 1' || fail "learner: $(cat "$dir/siloma-progress.ini")"
+shown=$(awk 'NF == 5 {n += $2} END {print n + 0}' "$dir/siloma-progress.ini")
+[ "$shown" -eq 2 ] || fail "learner: $shown cards counted: $(cat "$dir/siloma-progress.ini")"
+! grep -q '^[あいうえおアイウエオ] ' "$dir/siloma-progress.ini" || fail "learner: あ's row was drilled"
+
 echo "PASS"
