@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
 #include "PracticeMenu.h"
+#include "ProgressKeeper.h"
 #include "RowsDialog.h"
 #include "TotalsWnd.h"
 
@@ -303,4 +304,36 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
         cards.push_back(again.cycle().curIndex());
     }
     EXPECT_EQ(cards, (std::vector<int>{ka, ka, ka}));
+}
+
+// The keeper counts each card as its item of Both, and keeps a history only once
+// the learner used the additions or found one from before.
+TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
+{
+    ProgressKeeper keeper;
+    keeper.load();
+    keeper.onShown(5, GlyphListName::Katakana);
+    keeper.onShown(5, GlyphListName::Hiragana);
+    keeper.onShown(80, GlyphListName::Full);
+    keeper.onVerdict(CardVerdict{5, SymbolSetKind::Katakana, true, true, {}});
+    EXPECT_EQ(keeper.progress().counts(katakanaKa), (ItemCounts{1, 1, 0, 0}));
+    EXPECT_EQ(keeper.progress().counts(ka), (ItemCounts{1, 0, 0, 0}));
+    EXPECT_EQ(keeper.progress().counts(80).shown, 1u);
+    keeper.save();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini"))) << "going on is no use of the additions";
+
+    keeper.onVerdict(CardVerdict{80, SymbolSetKind::Both, false, true, {}}); // "не знал"
+    EXPECT_EQ(keeper.progress().counts(80).missed, 1u);
+    keeper.save();
+    ASSERT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+
+    // A file found at start is kept up to date without any further use.
+    ProgressKeeper next;
+    next.load();
+    EXPECT_EQ(next.progress().counts(80).missed, 1u);
+    next.onShown(0, GlyphListName::Hiragana);
+    next.save();
+    const ProgressRead read = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    ASSERT_TRUE(read.progress) << read.error;
+    EXPECT_EQ(read.progress->counts(0).shown, 1u);
 }
