@@ -2,6 +2,8 @@
 // reshuffle of both orders, with the program's own clock-seeded source.
 
 #include "CardCycle.h"
+#include "Progress.h"
+#include "RowChoice.h"
 #include "RusSyllables.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +60,66 @@ void BM_Reshuffle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Reshuffle);
+
+// A press that draws a card from chosen rows, each a new card (Together). The
+// fewest items chosen cost the most: a card then skips most of a pass and every
+// few cards includes a reshuffle. Arguments: the set, the rows' bits.
+void BM_NextStepChosenRows(benchmark::State& state)
+{
+    auto random = makeClockSeededRandom();
+    ShuffledOrders orders(*random);
+    NullDisplay display;
+    CardCycle cycle(display, orders);
+    cycle.SelectedSet = static_cast<SymbolSetKind>(state.range(0));
+    cycle.ShowOrder = ShowOrderKind::Together;
+    cycle.Items = ItemFilter::ofRows(RowChoice::fromBits(static_cast<std::uint32_t>(state.range(1))));
+    for (auto _ : state) {
+        cycle.NextStep();
+        benchmark::DoNotOptimize(cycle.curIndex());
+    }
+}
+BENCHMARK(BM_NextStepChosenRows)
+    ->ArgNames({"set", "rows"})
+    ->Args({2, 0x7FFF}) // every row: today's drill
+    ->Args({2, 1 << 7}) // や only: 6 of 142 items
+    ->Args({0, 1 << 9}) // わ–ん only, hiragana: 3 of 71
+    ->Args({1, 0x03FF}); // the basic rows, katakana
+
+// A year of progress: 100,000 answers spread over all 142 items.
+Progress yearOfProgress()
+{
+    Progress progress;
+    auto random = makeFixedSeedRandom(2026);
+    for (int answer = 0; answer < 100000; ++answer) {
+        const int item = random->below(Progress::ItemCount);
+        progress.recordShown(item);
+        progress.recordVerdict(item, random->below(4) != 0, 1765843200 + answer);
+    }
+    return progress;
+}
+
+// What start-up adds with such a history: reading its text.
+void BM_ProgressRead(benchmark::State& state)
+{
+    const std::string text = yearOfProgress().toText();
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["object_bytes"] = static_cast<double>(sizeof(Progress));
+    for (auto _ : state) {
+        ProgressRead read = Progress::fromText(text);
+        benchmark::DoNotOptimize(read.progress);
+    }
+}
+BENCHMARK(BM_ProgressRead);
+
+void BM_ProgressWrite(benchmark::State& state)
+{
+    const Progress progress = yearOfProgress();
+    for (auto _ : state) {
+        std::string text = progress.toText();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_ProgressWrite);
 
 } // namespace
 

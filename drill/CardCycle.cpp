@@ -81,10 +81,10 @@ void CardCycle::PickFromOrders()
 {
     // Only Both is factor 2; its items run 0..141 over the full list.
     if (SelectedSet == SymbolSetKind::Both) {
-        CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(2));
+        CurIndex = Items.nextItem(orders_, SymbolSetKind::Both);
         CurList = GlyphListName::Full;
     } else {
-        CurIndex = static_cast<std::uint8_t>(orders_.NextIndex(1));
+        CurIndex = Items.nextItem(orders_, SelectedSet);
         CurList = SelectedSet == SymbolSetKind::Hiragana ? GlyphListName::Hiragana : GlyphListName::Katakana;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "MissedCards.h"
 #include "Practice.h"
+#include "RowChoice.h"
 #include "RusSyllables.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     // The choices; they take effect at the next press and change nothing now.
     SymbolSetKind SelectedSet = SymbolSetKind::Both;
     ShowOrderKind ShowOrder = ShowOrderKind::SymbolFirst;
+    // The items new cards are drawn from; every item unless the learner chose.
+    ItemFilter Items;
     // The learner's additions; all off leaves the drill exactly the plain one.
     PracticeOptions Practice;
 

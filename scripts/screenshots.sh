@@ -8,6 +8,8 @@
 #   table-hiragana.png      the hiragana table window
 #   table-katakana.png      the katakana table window
 #   help.png                the help window
+#   rows.png                "Ряды для тренировки" (context menu, "Ряды…")
+#   totals.png              "Итоги" over a sample history (context menu, "Итоги…")
 # The cards are drawn at random, so every run shows other ones.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build/)
 set -euo pipefail
@@ -71,5 +73,36 @@ open_window 525 204 "Справка" "$out/help.png"
 
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
+# The learner's windows, over chosen rows and a sample history of misses.
+mkdir -p "$work/learner"
+printf '[Main]\nSelected=2\nShow=0\n[Practice]\nRows=1027\n' >"$work/learner/siloma.ini"
+cat >"$work/learner/siloma-progress.ini" <<'PROGRESS'
+siloma-progress 1
+あ 9 9 0 0
+い 9 8 1 1765800000
+ぬ 8 3 5 1765843200
+ね 7 4 3 1765843200
+め 8 6 2 1765700000
+ソ 9 3 6 1765843200
+ン 9 5 4 1765800000
+シ 8 6 2 1765700000
+ツ 9 7 2 1765600000
+end
+PROGRESS
+start_siloma learner
+# learner_window KEY TITLE FILE: opens a window by its key in the context menu.
+learner_window() {
+  local opened
+  xdotool windowactivate --sync "$window" key "$1"
+  opened=$(wait_window "$2") || fail "the window \"$2\" did not open"
+  settle "$opened" "$3"
+  "$probe" close "$opened" || fail "\"$2\" cannot be closed"
+  wait_hidden "$opened" "$2"
+}
+learner_window ctrl+l "Ряды для тренировки" "$out/rows.png"
+learner_window ctrl+i "Итоги" "$out/totals.png"
+xdotool windowactivate --sync "$window" key Escape
+expect_exit_0 "learner screenshots"
+
 ls -l "$out"/main-glyph.png "$out"/main-glyph-reading.png "$out"/table-hiragana.png \
-  "$out"/table-katakana.png "$out"/help.png
+  "$out"/table-katakana.png "$out"/help.png "$out"/rows.png "$out"/totals.png

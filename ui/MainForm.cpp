@@ -12,8 +12,10 @@
 #include "KatakanaUnit.h"
 #include "PracticeMenu.h"
 #include "PracticeSettings.h"
+#include "RowsDialog.h"
 #include "RusSyllables.h"
 #include "StartupTrace.h"
+#include "TotalsWnd.h"
 #include "VerdictText.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,7 +98,12 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     practiceMenu_ = new siloma::PracticeMenu(*this);
     bindHandler(practiceMenu_, &siloma::PracticeMenu::optionsChosen, this, &TMainFormWnd::PracticeMenuClick);
     bindHandler(practiceMenu_, &siloma::PracticeMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
+    bindHandler(practiceMenu_->rows, &QAction::triggered, this, &TMainFormWnd::RowsClick);
+    bindHandler(practiceMenu_->totals, &QAction::triggered, this, &TMainFormWnd::TotalsClick);
     cycle_.addVerdictListener(*this);
+    cycle_.addVerdictListener(progress_);
+    if (auto* application = siloma::Application::instance())
+        connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
 
     siloma::guard([this] { FormCreate(this); });
@@ -104,6 +112,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 TMainFormWnd::~TMainFormWnd()
 {
     siloma::guard([this] { FormDestroy(this); });
+    siloma::guard([this] { saveProgress(); });
 }
 
 void TMainFormWnd::FormCreate(QObject*)
@@ -113,9 +122,19 @@ void TMainFormWnd::FormCreate(QObject*)
         cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
         cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
         cycle_.Practice = siloma::readPracticeOptions(settings);
+        const std::optional<siloma::RowChoice> rows = siloma::readChosenRows(settings);
+        rowsKept_ = rows.has_value();
+        rows_ = rows.value_or(siloma::RowChoice());
+        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
     }
     practiceMenu_->setOptions(cycle_.Practice);
     siloma::startupMark("settings read");
+    progress_.load();
+    if (!progress_.notice().empty()) {
+        // Told once the window is up, as the learner will look for it there.
+        const QString notice = QString::fromStdString(progress_.notice());
+        QTimer::singleShot(0, this, [notice] { siloma::showErrorBox(notice); });
+    }
     SymbolSet->setItemIndex(static_cast<int>(cycle_.SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(cycle_.ShowOrder));
     SetPronText({});
@@ -134,13 +153,34 @@ void TMainFormWnd::FormCreate(QObject*)
 
 void TMainFormWnd::FormDestroy(QObject*)
 {
+    saveSettings();
+    delete std::exchange(HiraganaWnd, nullptr);
+    delete std::exchange(KatakanaWnd, nullptr);
+}
+
+void TMainFormWnd::saveSettings()
+{
     siloma::IniFile settings(SettingsFileName);
     settings.WriteInteger("Main", "Selected", static_cast<int>(cycle_.SelectedSet));
     settings.WriteInteger("Main", "Show", static_cast<int>(cycle_.ShowOrder));
     if (practiceTouched_)
         siloma::writePracticeOptions(settings, cycle_.Practice);
-    delete std::exchange(HiraganaWnd, nullptr);
-    delete std::exchange(KatakanaWnd, nullptr);
+    if (rowsKept_)
+        siloma::writeChosenRows(settings, rows_);
+}
+
+void TMainFormWnd::saveProgress()
+{
+    // Additions that are on are in use, even in a run that graded nothing.
+    if (cycle_.Practice.anyOn())
+        progress_.keep();
+    progress_.save();
+}
+
+void TMainFormWnd::saveAll()
+{
+    siloma::guard([this] { saveSettings(); });
+    siloma::guard([this] { saveProgress(); });
 }
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
@@ -210,6 +250,32 @@ void TMainFormWnd::ShowKataBtnClick(QObject*)
 {
     ShowNextBtn->setFocus();
     showTableWindow(KatakanaWnd);
+}
+
+void TMainFormWnd::RowsClick(QObject*)
+{
+    RowsDialog dialog(rows_, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        rows_ = dialog.rows();
+        rowsKept_ = true;
+        mostMissedOnly_ = false;
+        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
+        progress_.keep();
+    }
+    ShowNextBtn->setFocus();
+}
+
+void TMainFormWnd::TotalsClick(QObject*)
+{
+    // A learner who looks at the progress wants it kept.
+    progress_.keep();
+    TotalsWnd totals(progress_.progress(), this);
+    totals.exec();
+    if (totals.drillMostMissed()) {
+        mostMissedOnly_ = true;
+        cycle_.Items = siloma::ItemFilter::ofItems(progress_.progress().mostMissed(TotalsWnd::MostMissedCount));
+    }
+    ShowNextBtn->setFocus();
 }
 
 void TMainFormWnd::reject()

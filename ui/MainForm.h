@@ -8,6 +8,8 @@
 #include "CardCycle.h"
 #include "FileAccess.h"
 #include "ImageList.h"
+#include "ProgressKeeper.h"
+#include "RowChoice.h"
 #include "ScreenReaderNotice.h"
 #include "ui_MainForm.h"
 
@@ -60,6 +62,10 @@ public:
     void HelpBtnClick(QObject* Sender);
     void ShowHiraBtnClick(QObject* Sender);
     void ShowKataBtnClick(QObject* Sender);
+    // The learner's additions: "Ряды" chooses the rows to drill, "Итоги" shows
+    // the progress (and may start a drill of the most missed kana).
+    void RowsClick(QObject* Sender);
+    void TotalsClick(QObject* Sender);
     // The context menu's additions: a check changed, or "Не знал" chosen.
     void PracticeMenuClick(QObject* Sender);
     void NotKnownClick(QObject* Sender);
@@ -68,6 +74,10 @@ public:
     const siloma::CardCycle& cycle() const { return cycle_; }
     // What screen readers were told after the last press of "Дальше!".
     siloma::ScreenReaderNotice& notice() { return notice_; }
+    // The rows drilled, and whether only the most missed kana are drilled now.
+    const siloma::RowChoice& chosenRows() const { return rows_; }
+    bool drillingMostMissed() const { return mostMissedOnly_; }
+    siloma::ProgressKeeper& progressKeeper() { return progress_; }
     // The context menu (right button, the Menu key, Shift+F10).
     siloma::PracticeMenu& practiceMenu() { return *practiceMenu_; }
 
@@ -105,6 +115,11 @@ private:
     // and that of "Дальше!", which keeps the focus while the learner drills.
     // Nothing seen changes.
     void describeCard();
+    // What the window's end writes: the settings, then the progress, each behind
+    // its own guard so that a failure of one does not keep the other.
+    void saveSettings();
+    void saveProgress();
+    void saveAll();
 
     siloma::CardCycle cycle_;
     // The glyph in the glyph area: its set and syllable in words; both empty
@@ -115,6 +130,12 @@ private:
     FacesDrawn drawn_;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
     siloma::ScreenReaderNotice notice_;
+    // The chosen rows; written to [Practice] at the end once they were read from
+    // there or chosen in this run, never otherwise.
+    siloma::RowChoice rows_;
+    bool rowsKept_ = false;
+    bool mostMissedOnly_ = false;
+    siloma::ProgressKeeper progress_;
     // The verdict the press being handled gave, for screen readers; empty if none.
     QString verdictSaid_;
     // The reading box as it is when it shows no verdict.

@@ -25,8 +25,12 @@ PracticeMenu::PracticeMenu(QWidget& window)
       menu_(new QMenu(&window)),
       typedAnswers(makeAction(*menu_, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T), true)),
       missedAgain(makeAction(*menu_, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R), true)),
-      notKnown(makeAction(*menu_, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false))
+      notKnown(makeAction(*menu_, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
+      rows(makeAction(*menu_, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
+      totals(makeAction(*menu_, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false))
 {
+    // The two windows after the marks.
+    menu_->insertSeparator(rows);
     // The separator goes before "Не знал": it is a mark, not a choice.
     menu_->insertSeparator(notKnown);
     menu_->setAccessibleName(QStringLiteral("Дополнения"));

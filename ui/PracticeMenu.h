@@ -30,6 +30,9 @@ public:
     QAction* const missedAgain;
     // "Не знал" (Backspace): enabled only while the card on screen may be marked.
     QAction* const notKnown;
+    // "Ряды…" (Ctrl+L): the rows to drill; "Итоги…" (Ctrl+I): the progress.
+    QAction* const rows;
+    QAction* const totals;
 
     // The checks as the options give them; emits nothing.
     void setOptions(const PracticeOptions& options);

@@ -2,11 +2,14 @@
 
 #include "DisplayScaling.h"
 #include "FontSetup.h"
+#include "SessionEnd.h"
 #include "StartupTrace.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
+
+#include <utility>
 
 namespace siloma {
 
@@ -35,6 +38,7 @@ Application::Application(char* programName)
     setQuitOnLastWindowClosed(false);
     registerTahoma();
     startupMark("Tahoma font");
+    sessionEnd_ = std::make_unique<SessionEnd>(*this);
 }
 
 Application::~Application() = default;
@@ -84,6 +88,27 @@ void Application::Terminate()
     if (loop_)
         loop_->exit(0);
     emit terminateRequested();
+}
+
+void Application::EndSession()
+{
+    if (terminated_)
+        return;
+    // Closing a modal window hides it, which takes it off the stack of modal
+    // windows; its loop returns once this handler has returned.
+    for (int left = 16; left > 0; --left) {
+        QWidget* modal = activeModalWidget();
+        if (modal == nullptr || !modal->close())
+            break;
+    }
+    Terminate();
+}
+
+void Application::SaveBeforeSessionEnds()
+{
+    if (std::exchange(savedForSessionEnd_, true))
+        return;
+    emit saveBeforeSessionEnds();
 }
 
 void Application::hideAllWindows()

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace siloma {
 
+class SessionEnd;
+
 class Application : public QApplication {
     Q_OBJECT
 
@@ -59,9 +61,20 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // The desktop session is ending: the program ends as after "Выход", and a
+    // modal window (whose own loop would keep the program running) is closed
+    // first. Once the program is ending, further calls do nothing, so a second
+    // signal never cuts short what the end writes.
+    void EndSession();
+    // The system may end the process as soon as this returns (Windows, at the end
+    // of a session): the forms are asked to write now what their destruction
+    // writes (saveBeforeSessionEnds), once.
+    void SaveBeforeSessionEnds();
+
 signals:
     // Emitted by each call of Terminate().
     void terminateRequested();
+    void saveBeforeSessionEnds();
 
 private:
     void hideAllWindows();
@@ -70,6 +83,8 @@ private:
     std::vector<std::unique_ptr<QWidget>> forms_;
     QEventLoop* loop_ = nullptr;
     bool terminated_ = false;
+    bool savedForSessionEnd_ = false;
+    std::unique_ptr<SessionEnd> sessionEnd_;
 };
 
 } // namespace siloma

@@ -342,6 +342,16 @@ def glyph_description():
     raise Failure("no glyph area with a hiragana glyph")
 
 
+def learner_windows(s):
+    """The rows dialog and "Итоги", opened by their keys of the context menu."""
+    s.keys("ctrl+l", expect=r".*Ряды для тренировки.*")
+    s.keys("Tab", expect=r".*か き く け こ.*ка, ки, ку, кэ, ко.*")
+    s.keys("Escape", expect=r"Дальше!.*")
+    s.keys("ctrl+i", expect=r".*Итоги.*")
+    s.keys("Down", expect=r".*か ка: .*")
+    s.keys("Escape", expect=r"Дальше!.*")
+
+
 def check_table_text():
     """The katakana picture's rows reach the screen reader as text."""
     import pyatspi
@@ -387,6 +397,7 @@ def main():
         drill(s)
         help_window(s)
         table_window(s)
+        learner_windows(s)
         practice(s)
         s.xdotool("key", "Escape")
         if s.app.wait(timeout=30) != 0:

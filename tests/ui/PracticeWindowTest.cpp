@@ -46,11 +46,14 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     build();
     QMenu& m = menu().menu();
     const QList<QAction*> actions = m.actions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 7);
     EXPECT_EQ(actions[0], menu().typedAnswers);
     EXPECT_EQ(actions[1], menu().missedAgain);
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3], menu().notKnown);
+    EXPECT_TRUE(actions[4]->isSeparator());
+    EXPECT_EQ(actions[5], menu().rows);
+    EXPECT_EQ(actions[6], menu().totals);
     struct Entry {
         QAction* action;
         const char* text;
@@ -59,7 +62,9 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     };
     for (const Entry& e : {Entry{menu().typedAnswers, "Вводить ответ", QKeySequence(QStringLiteral("Ctrl+T")), true},
                            Entry{menu().missedAgain, "Повторять ошибки", QKeySequence(QStringLiteral("Ctrl+R")), true},
-                           Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false}}) {
+                           Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false},
+                           Entry{menu().rows, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
+                           Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false}}) {
         EXPECT_EQ(e.action->text(), QString::fromUtf8(e.text));
         EXPECT_EQ(e.action->shortcut(), e.key) << e.text;
         EXPECT_TRUE(e.action->isShortcutVisibleInContextMenu()) << e.text;

@@ -1,0 +1,339 @@
+// The rows dialog, "Итоги" and what the main window keeps of them, on the
+// offscreen platform: boxes and buttons pressed with Qt Test, files read back
+// from a temporary current folder.
+
+#include "MainWindowFixture.h"
+#include "ModalBoxRecorder.h"
+#include "PracticeMenu.h"
+#include "ProgressKeeper.h"
+#include "RowsDialog.h"
+#include "TotalsWnd.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace siloma;
+using siloma::test::MainWindowTest;
+
+namespace {
+
+constexpr int ka = 5;
+constexpr int katakanaKa = 76;
+
+QStringList filesHere()
+{
+    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QByteArray fileText(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs act on the modal window of type Window once it is shown by what runs next.
+template <class Window>
+void whenShown(std::function<void(Window&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* window = qobject_cast<Window*>(modal);
+        if (window == nullptr && modal != nullptr)
+            modal->close(); // not the window expected: the test goes on to fail, not to wait
+        ASSERT_NE(window, nullptr) << "no such modal window";
+        act(*window);
+    });
+}
+
+} // namespace
+
+TEST(RowsDialog, EachRowShowsItsKanaAndReadings)
+{
+    RowsDialog dialog(RowChoice::of(RowPreset::All));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ряды для тренировки"));
+    EXPECT_EQ(dialog.rowBox(0)->text(), QStringLiteral("あ い う え お   а, и, у, э, о"));
+    EXPECT_EQ(dialog.rowBox(5)->text(), QStringLiteral("は ひ ふ へ ほ   ха/ва, хи, фу, хэ/э, хо"));
+    EXPECT_EQ(dialog.rowBox(7)->text(), QStringLiteral("や ゆ よ   я, ю, ё"));
+    EXPECT_EQ(dialog.rowBox(9)->text(), QStringLiteral("わ ん を   ва, н, о"));
+    EXPECT_EQ(dialog.rowBox(14)->text(), QStringLiteral("ぱ ぴ ぷ ぺ ぽ   па, пи, пу, пэ, по"));
+    for (int t = 0; t < TableRowCount; ++t)
+        EXPECT_TRUE(dialog.rowBox(t)->isChecked()) << t;
+}
+
+TEST(RowsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
+{
+    RowsDialog dialog(RowChoice::of(RowPreset::Basic));
+    EXPECT_FALSE(dialog.rowBox(10)->isChecked());
+    dialog.show();
+    QTest::mouseClick(dialog.presetButton(RowPreset::Voiced), Qt::LeftButton);
+    EXPECT_EQ(dialog.rows().bits(), 0x7C00u);
+    EXPECT_FALSE(dialog.rowBox(0)->isChecked());
+    EXPECT_TRUE(dialog.rowBox(14)->isChecked());
+    for (int t = 10; t < 14; ++t)
+        dialog.rowBox(t)->click();
+    EXPECT_EQ(dialog.rows().bits(), 1u << 14);
+    dialog.rowBox(14)->click(); // the last chosen row
+    EXPECT_TRUE(dialog.rowBox(14)->isChecked());
+    EXPECT_EQ(dialog.rows().bits(), 1u << 14);
+    dialog.rowBox(1)->click();
+    EXPECT_EQ(dialog.rows().bits(), (1u << 14) | (1u << 1));
+    QTest::mouseClick(dialog.presetButton(RowPreset::All), Qt::LeftButton);
+    EXPECT_TRUE(dialog.rows().all());
+    QTest::mouseClick(dialog.presetButton(RowPreset::Basic), Qt::LeftButton);
+    EXPECT_EQ(dialog.rows().bits(), 0x03FFu);
+    EXPECT_TRUE(dialog.rowBox(9)->isChecked());
+    EXPECT_FALSE(dialog.rowBox(10)->isChecked());
+}
+
+TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
+{
+    Progress progress;
+    progress.recordShown(ka);
+    progress.recordVerdict(ka, false, 1765843200); // 2025-12-16 00:00 UTC
+    progress.recordShown(katakanaKa);
+    progress.recordVerdict(katakanaKa, false, 1765843200);
+    progress.recordShown(katakanaKa);
+    progress.recordVerdict(katakanaKa, false, 1765929600);
+    progress.recordShown(0);
+    progress.recordVerdict(0, true, 1765929600);
+    TotalsWnd totals(progress);
+    EXPECT_EQ(totals.windowTitle(), QStringLiteral("Итоги"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 4, верно 1, ошибок 3"));
+
+    QTableWidgetItem* hiraKa = totals.table(false)->item(1, 0);
+    EXPECT_EQ(hiraKa->text(), QStringLiteral("か\nка"));
+    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("か ка: показан 1, верно 0, ошибок 1"));
+    QTableWidgetItem* kataKa = totals.table(true)->item(1, 0);
+    EXPECT_EQ(kataKa->text(), QStringLiteral("カ\nка"));
+    EXPECT_EQ(kataKa->background().color(), QColor(200, 30, 30)) << "the most missed: the deepest red";
+    EXPECT_EQ(hiraKa->background().color(), TotalsWnd::shadeFor(1, 2));
+    EXPECT_EQ(totals.table(false)->item(0, 0)->background().color(), QColor(Qt::white)) << "never missed";
+    EXPECT_EQ(totals.table(false)->item(0, 1)->data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("い и: ещё не было"));
+    // や's row has three kana; its other cells are empty and take no focus.
+    EXPECT_EQ(totals.table(false)->item(7, 2)->text(), QStringLiteral("よ\nё"));
+    EXPECT_EQ(totals.table(false)->item(7, 3)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(totals.table(true)->item(9, 2)->text(), QStringLiteral("ヲ\nо"));
+
+    ASSERT_EQ(totals.mostMissedList()->count(), 2);
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: ошибок 2,"));
+    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+    EXPECT_TRUE(totals.drillButton()->isEnabled());
+}
+
+TEST(TotalsWnd, ShadesDeepenWithTheMisses)
+{
+    EXPECT_EQ(TotalsWnd::shadeFor(0, 5), QColor(Qt::white));
+    EXPECT_EQ(TotalsWnd::shadeFor(5, 5), QColor(200, 30, 30));
+    int previousGreen = 256;
+    for (std::uint32_t missed = 1; missed <= 5; ++missed) {
+        const int green = TotalsWnd::shadeFor(missed, 5).green();
+        EXPECT_LT(green, previousGreen) << missed;
+        previousGreen = green;
+    }
+    EXPECT_LT(TotalsWnd::shadeFor(1, 5).green(), 255) << "one miss is seen";
+}
+
+TEST(TotalsWnd, ResetAsksFirstAndClearsOnlyWhenConfirmed)
+{
+    Progress progress;
+    progress.recordVerdict(ka, false, 10);
+    TotalsWnd totals(progress);
+    int asked = 0;
+    bool answer = false;
+    totals.confirmReset = [&](QWidget*) {
+        ++asked;
+        return answer;
+    };
+    totals.resetButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(progress.counts(ka).missed, 1u) << "declined: nothing cleared";
+    answer = true;
+    totals.resetButton()->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("Ошибок пока нет"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 0, верно 0, ошибок 0"));
+    EXPECT_FALSE(totals.drillButton()->isEnabled());
+    EXPECT_FALSE(totals.resetButton()->isEnabled());
+}
+
+TEST(TotalsWnd, OnlyTheMostMissedClosesTheWindowWithThatChoice)
+{
+    Progress progress;
+    progress.recordVerdict(ka, false, 10);
+    TotalsWnd totals(progress);
+    totals.show();
+    EXPECT_FALSE(totals.drillMostMissed());
+    totals.drillButton()->click();
+    EXPECT_TRUE(totals.drillMostMissed());
+    EXPECT_EQ(totals.result(), QDialog::Accepted);
+}
+
+// The additions never touched: the window's end writes [Main] and nothing else.
+TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)
+{
+    TMainFormWnd& w = build();
+    for (int i = 0; i < 6; ++i)
+        w.ShowNextBtn->click();
+    window.reset();
+    EXPECT_EQ(filesHere(), QStringList{QStringLiteral("siloma.ini")});
+    EXPECT_EQ(settingsText(), QByteArray("[Main]\nSelected=2\nShow=0\n"));
+}
+
+TEST_F(MainWindowTest, StoredRowsAreDrilledAndKept)
+{
+    writeSettings("[Main]\nShow=2\n[Practice]\nRows=2\n");
+    TMainFormWnd& w = build(); // ascending orders
+    std::vector<int> cards;
+    for (int i = 0; i < 11; ++i) {
+        w.ShowNextBtn->click();
+        cards.push_back(w.cycle().curIndex());
+    }
+    EXPECT_EQ(cards, (std::vector<int>{5, 6, 7, 8, 9, 76, 77, 78, 79, 80, 5}));
+    window.reset();
+    EXPECT_EQ(settingsText(), QByteArray("[Main]\nShow=2\nSelected=2\n[Practice]\nRows=2\n"));
+}
+
+TEST_F(MainWindowTest, RowsChosenInTheDialogAreDrilledAndWrittenAtTheEnd)
+{
+    TMainFormWnd& w = build();
+    whenShown<RowsDialog>([](RowsDialog& dialog) {
+        dialog.presetButton(RowPreset::Voiced)->click();
+        dialog.okButton()->click();
+    });
+    w.RowsClick(&w);
+    EXPECT_EQ(w.chosenRows().bits(), 0x7C00u);
+    w.ShowNextBtn->click();
+    EXPECT_EQ(w.cycle().curIndex(), 46) << "the first voiced item of ascending orders";
+    window.reset();
+    EXPECT_EQ(settingsText(), QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nRows=31744\n"));
+
+    // "Отмена" keeps the rows as they were, and writes nothing new.
+    build();
+    whenShown<RowsDialog>([](RowsDialog& dialog) {
+        dialog.presetButton(RowPreset::Basic)->click();
+        dialog.reject();
+    });
+    window->RowsClick(window.get());
+    EXPECT_EQ(window->chosenRows().bits(), 0x7C00u);
+}
+
+TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
+{
+    writeFile(QStringLiteral("siloma-progress.ini"), "[Main]\nSelected=2\n");
+    siloma::test::ModalBoxRecorder recorder;
+    build();
+    QTRY_COMPARE(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text,
+              QStringLiteral("The progress file ./siloma-progress.ini cannot be read (it is not a progress file of "
+                             "Siloma). It is kept as ./siloma-progress.ini.damaged, and the progress starts afresh."));
+    EXPECT_EQ(fileText(QStringLiteral("siloma-progress.ini.damaged")), QByteArray("[Main]\nSelected=2\n"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+}
+
+// As a new learner: rows chosen from the context menu, a card marked "не знал",
+// the program closed and started again, "Итоги" as they were, then a drill of the
+// most missed only.
+TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
+{
+    TMainFormWnd& w = build(); // ascending orders; "Оба", "Сначала символ"
+    w.practiceMenu().missedAgain->trigger(); // "не знал" is there with an addition on
+    whenShown<RowsDialog>([](RowsDialog& dialog) {
+        dialog.presetButton(RowPreset::All)->click();
+        for (int t = 0; t < TableRowCount; ++t) {
+            if (t != 1)
+                dialog.rowBox(t)->click();
+        }
+        dialog.okButton()->click();
+    });
+    w.practiceMenu().rows->trigger();
+    ASSERT_EQ(w.chosenRows().bits(), 1u << 1);
+    w.ShowNextBtn->click(); // か
+    EXPECT_EQ(w.cycle().curIndex(), ka);
+    w.ShowNextBtn->click(); // its reading
+    w.practiceMenu().notKnown->trigger();
+    w.ShowNextBtn->click(); // き
+    w.ShowNextBtn->click();
+    w.ShowNextBtn->click(); // く; き went on without a mark: right
+    EXPECT_EQ(w.cycle().curIndex(), 7);
+    window.reset();
+
+    EXPECT_EQ(filesHere(), (QStringList{QStringLiteral("siloma-progress.ini"), QStringLiteral("siloma.ini")}));
+    EXPECT_EQ(settingsText(),
+              QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=1\nRows=2\n"));
+    const ProgressRead kept = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    ASSERT_TRUE(kept.progress) << kept.error;
+    EXPECT_EQ(kept.progress->counts(ka).shown, 1u);
+    EXPECT_EQ(kept.progress->counts(ka).missed, 1u);
+    EXPECT_GT(kept.progress->counts(ka).lastMissed, 1765843200);
+    EXPECT_EQ(kept.progress->counts(6), (ItemCounts{1, 1, 0, 0}));
+    EXPECT_EQ(kept.progress->counts(7), (ItemCounts{1, 0, 0, 0}));
+
+    TMainFormWnd& again = build();
+    EXPECT_EQ(again.chosenRows().bits(), 1u << 1);
+    whenShown<TotalsWnd>([](TotalsWnd& totals) {
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+        EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
+        totals.drillButton()->click();
+    });
+    again.practiceMenu().totals->trigger();
+    EXPECT_TRUE(again.drillingMostMissed());
+    std::vector<int> cards;
+    for (int i = 0; i < 3; ++i) {
+        again.ShowNextBtn->click();
+        again.ShowNextBtn->click();
+        cards.push_back(again.cycle().curIndex());
+    }
+    EXPECT_EQ(cards, (std::vector<int>{ka, ka, ka}));
+}
+
+// The keeper counts each card as its item of Both, and keeps a history only once
+// the learner used the additions or found one from before.
+TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
+{
+    ProgressKeeper keeper;
+    keeper.load();
+    keeper.onShown(5, GlyphListName::Katakana);
+    keeper.onShown(5, GlyphListName::Hiragana);
+    keeper.onShown(80, GlyphListName::Full);
+    keeper.onVerdict(CardVerdict{5, SymbolSetKind::Katakana, true, true, {}});
+    EXPECT_EQ(keeper.progress().counts(katakanaKa), (ItemCounts{1, 1, 0, 0}));
+    EXPECT_EQ(keeper.progress().counts(ka), (ItemCounts{1, 0, 0, 0}));
+    EXPECT_EQ(keeper.progress().counts(80).shown, 1u);
+    keeper.save();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini"))) << "going on is no use of the additions";
+
+    keeper.onVerdict(CardVerdict{80, SymbolSetKind::Both, false, true, {}}); // "не знал"
+    EXPECT_EQ(keeper.progress().counts(80).missed, 1u);
+    keeper.save();
+    ASSERT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+
+    // A file found at start is kept up to date without any further use.
+    ProgressKeeper next;
+    next.load();
+    EXPECT_EQ(next.progress().counts(80).missed, 1u);
+    next.onShown(0, GlyphListName::Hiragana);
+    next.save();
+    const ProgressRead read = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    ASSERT_TRUE(read.progress) << read.error;
+    EXPECT_EQ(read.progress->counts(0).shown, 1u);
+}

@@ -1,0 +1,71 @@
+#include "ProgressKeeper.h"
+
+#include "DataFile.h"
+#include "RowChoice.h"
+
+#include <chrono>
+#include <utility>
+
+namespace siloma {
+
+ProgressKeeper::ProgressKeeper(std::string fileName) : fileName_(std::move(fileName)) {}
+
+void ProgressKeeper::load()
+{
+    progress_ = Progress();
+    notice_.clear();
+    std::string damage;
+    const DataFileContent content = readDataFile(fileName_, Progress::MaxTextBytes);
+    switch (content.status) {
+    case DataFileContent::Status::Missing: return;
+    case DataFileContent::Status::Unreadable:
+        notice_ = "Cannot read " + fileName_ + ". The progress of this run is not kept.";
+        writable_ = false;
+        return;
+    case DataFileContent::Status::TooLarge: damage = "it is too large to be a progress file"; break;
+    case DataFileContent::Status::Read: {
+        ProgressRead read = Progress::fromText(content.bytes);
+        if (read.progress) {
+            progress_ = std::move(*read.progress);
+            found_ = true;
+            return;
+        }
+        damage = std::move(read.error);
+        break;
+    }
+    }
+    const std::string aside = moveAside(fileName_);
+    if (aside.empty()) {
+        notice_ = "The progress file " + fileName_ + " cannot be read (" + damage
+            + ") and cannot be moved aside. It is left as it is, and the progress of this run is not kept.";
+        writable_ = false;
+        return;
+    }
+    notice_ = "The progress file " + fileName_ + " cannot be read (" + damage + "). It is kept as " + aside
+        + ", and the progress starts afresh.";
+    found_ = true;
+}
+
+void ProgressKeeper::onShown(std::uint8_t item, GlyphListName list)
+{
+    const bool katakana = syllabaryOf(list, item) == Syllabary::Katakana;
+    progress_.recordShown(katakana && item < RowCount ? RowCount + item : item);
+}
+
+void ProgressKeeper::onVerdict(const CardVerdict& verdict)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    progress_.recordVerdict(bothItemOf(verdict.set, verdict.item), verdict.right, now.count());
+    if (!verdict.right || !verdict.selfGraded)
+        keep();
+}
+
+void ProgressKeeper::save()
+{
+    if (!writable_ || !progress_.changed() || !(found_ || keep_))
+        return;
+    writeDataFile(fileName_, progress_.toText());
+}
+
+} // namespace siloma

@@ -1,0 +1,188 @@
+#include "TotalsWnd.h"
+
+#include "RowChoice.h"
+#include "RusSyllables.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columns = 5;
+constexpr int cellWidth = 56;
+constexpr int cellHeight = 36;
+
+QString kanaOf(int item)
+{
+    const char32_t c = item < siloma::RowCount ? siloma::HiraganaOfRow[static_cast<std::size_t>(item)]
+                                               : siloma::katakanaOfRow(item - siloma::RowCount);
+    return QString::fromUcs4(&c, 1);
+}
+
+QString readingOf(int item)
+{
+    const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(item));
+    return QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+}
+
+// What a cell says to a screen reader and in its tool tip.
+QString cellText(int item, const siloma::ItemCounts& counts)
+{
+    if (counts.shown == 0 && counts.missed == 0 && counts.right == 0)
+        return QStringLiteral("%1 %2: ещё не было").arg(kanaOf(item), readingOf(item));
+    return QStringLiteral("%1 %2: показан %3, верно %4, ошибок %5")
+        .arg(kanaOf(item), readingOf(item))
+        .arg(counts.shown)
+        .arg(counts.right)
+        .arg(counts.missed);
+}
+
+QTableWidget* kanaTable(const QString& name, QWidget* parent)
+{
+    auto* table = new QTableWidget(siloma::TableRowCount, columns, parent);
+    table->setAccessibleName(name);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setDefaultSectionSize(cellWidth);
+    table->verticalHeader()->setDefaultSectionSize(cellHeight);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The whole table at once where the screen has room for it.
+    table->setMinimumWidth(cellWidth * columns + 2 * table->frameWidth());
+    table->setMinimumHeight(cellHeight * siloma::TableRowCount + 2 * table->frameWidth());
+    return table;
+}
+
+} // namespace
+
+QColor TotalsWnd::shadeFor(std::uint32_t missed, std::uint32_t mostMissed)
+{
+    if (missed == 0 || mostMissed == 0)
+        return QColor(Qt::white);
+    // From a light rose for one miss to a deep red for the most missed.
+    const double share = 0.25 + 0.75 * static_cast<double>(missed) / static_cast<double>(mostMissed);
+    const auto channel = [share](int light, int deep) { return static_cast<int>(light + (deep - light) * share + 0.5); };
+    return QColor(channel(255, 200), channel(255, 30), channel(255, 30));
+}
+
+TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
+    : QDialog(parent), progress_(progress)
+{
+    setWindowTitle(QStringLiteral("Итоги"));
+    confirmReset = [](QWidget* owner) {
+        return QMessageBox::question(owner, QStringLiteral("Итоги"),
+                                     QStringLiteral("Сбросить все итоги? Их нельзя будет вернуть."),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    auto* layout = new QVBoxLayout(this);
+    tally_ = new QLabel(this);
+    tally_->setAccessibleName(QStringLiteral("Эта тренировка"));
+    layout->addWidget(tally_);
+
+    auto* pictures = new QHBoxLayout;
+    for (const bool katakana : {false, true}) {
+        auto* column = new QVBoxLayout;
+        const QString name = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
+        auto* label = new QLabel(name, this);
+        QTableWidget* table = kanaTable(name, this);
+        label->setBuddy(table);
+        column->addWidget(label);
+        column->addWidget(table);
+        pictures->addLayout(column);
+        (katakana ? katakana_ : hiragana_) = table;
+    }
+    auto* listColumn = new QVBoxLayout;
+    auto* listLabel = new QLabel(QStringLiteral("Чаще всего ошибки"), this);
+    mostMissed_ = new QListWidget(this);
+    mostMissed_->setAccessibleName(QStringLiteral("Чаще всего ошибки"));
+    mostMissed_->setMinimumWidth(300);
+    listLabel->setBuddy(mostMissed_);
+    listColumn->addWidget(listLabel);
+    listColumn->addWidget(mostMissed_);
+    pictures->addLayout(listColumn);
+    layout->addLayout(pictures);
+
+    auto* buttons = new QDialogButtonBox(this);
+    drill_ = buttons->addButton(QStringLiteral("&Только частые ошибки"), QDialogButtonBox::ActionRole);
+    reset_ = buttons->addButton(QStringLiteral("&Сбросить"), QDialogButtonBox::ResetRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("&Закрыть"), QDialogButtonBox::RejectRole);
+    for (QPushButton* button : {drill_, reset_})
+        button->setAutoDefault(false);
+    close->setDefault(true);
+    connect(drill_, &QPushButton::clicked, this, [this] {
+        drillMostMissed_ = true;
+        accept();
+    });
+    connect(reset_, &QPushButton::clicked, this, &TotalsWnd::resetClicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    showProgress();
+}
+
+void TotalsWnd::showProgress()
+{
+    const siloma::Tally& tally = progress_.tally();
+    tally_->setText(QStringLiteral("Эта тренировка: показано %1, верно %2, ошибок %3")
+                        .arg(tally.shown)
+                        .arg(tally.right)
+                        .arg(tally.missed));
+    const std::uint32_t most = progress_.maxMissed();
+    for (const bool katakana : {false, true}) {
+        QTableWidget* table = this->table(katakana);
+        table->clearContents();
+        for (int t = 0; t < siloma::TableRowCount; ++t) {
+            const siloma::TableRow& row = siloma::TableRows[static_cast<std::size_t>(t)];
+            for (int c = 0; c < columns; ++c) {
+                auto* cell = new QTableWidgetItem;
+                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (c < row.count) {
+                    const int item = row.first + c + (katakana ? siloma::RowCount : 0);
+                    const siloma::ItemCounts& counts = progress_.counts(item);
+                    cell->setText(kanaOf(item) + QLatin1Char('\n') + readingOf(item));
+                    cell->setTextAlignment(Qt::AlignCenter);
+                    cell->setBackground(shadeFor(counts.missed, most));
+                    cell->setForeground(QColor(Qt::black));
+                    cell->setToolTip(cellText(item, counts));
+                    cell->setData(Qt::AccessibleTextRole, cellText(item, counts));
+                } else {
+                    cell->setFlags(Qt::NoItemFlags);
+                }
+                table->setItem(t, c, cell);
+            }
+        }
+    }
+    mostMissed_->clear();
+    for (const int item : progress_.mostMissed(MostMissedCount)) {
+        const siloma::ItemCounts& counts = progress_.counts(item);
+        const QString last = QDateTime::fromSecsSinceEpoch(counts.lastMissed).toString(QStringLiteral("dd.MM.yyyy"));
+        mostMissed_->addItem(QStringLiteral("%1 %2: ошибок %3, последняя %4")
+                                 .arg(kanaOf(item), readingOf(item))
+                                 .arg(counts.missed)
+                                 .arg(last));
+    }
+    if (mostMissed_->count() == 0)
+        mostMissed_->addItem(QStringLiteral("Ошибок пока нет"));
+    drill_->setEnabled(progress_.maxMissed() > 0);
+    reset_->setEnabled(!progress_.empty() || progress_.tally() != siloma::Tally{});
+}
+
+void TotalsWnd::resetClicked()
+{
+    if (!confirmReset || !confirmReset(this))
+        return;
+    progress_.clear();
+    showProgress();
+}
