@@ -101,6 +101,18 @@ TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
     EXPECT_GE(ink.box.height(), 36);
 }
 
+// The ink box of a square icon, brought back to 48 x 48, is the 48 x 48 icon's to
+// within `pixels` (of the 48) on every side.
+void expectInkBoxOf(const QImage& icon, const Ink& small, double pixels)
+{
+    const QRect box = inkOf(icon).box;
+    const double scale = 48.0 / icon.width();
+    EXPECT_NEAR(box.left() * scale, small.box.left(), pixels);
+    EXPECT_NEAR(box.top() * scale, small.box.top(), pixels);
+    EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, pixels);
+    EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, pixels);
+}
+
 // The larger icons installed for desktops: opaque grey squares of the same あ,
 // placed as in the 48 x 48 icon.
 TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
@@ -119,12 +131,7 @@ TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
         EXPECT_FALSE(isPureBlackOrWhite(icon));
         // The dark part, brought back to 48 x 48, covers the small icon's ink box
         // to within a pixel and a half on every side.
-        const QRect box = inkOf(icon).box;
-        const double scale = 48.0 / size;
-        EXPECT_NEAR(box.left() * scale, small.box.left(), 1.5);
-        EXPECT_NEAR(box.top() * scale, small.box.top(), 1.5);
-        EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, 1.5);
-        EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, 1.5);
+        expectInkBoxOf(icon, small, 1.5);
     }
 }
 
@@ -167,12 +174,7 @@ TEST(GlyphAssetsTest, WindowsIconsAreTransparentCorneredTilesOfTheIcon)
         QImage onWhite(icon.size(), QImage::Format_RGB32);
         onWhite.fill(Qt::white);
         QPainter(&onWhite).drawImage(0, 0, icon);
-        const QRect box = inkOf(onWhite).box;
-        const double scale = 48.0 / size;
-        EXPECT_NEAR(box.left() * scale, small.box.left(), 3);
-        EXPECT_NEAR(box.top() * scale, small.box.top(), 3);
-        EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, 3);
-        EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, 3);
+        expectInkBoxOf(onWhite, small, 3);
     }
 }
 
