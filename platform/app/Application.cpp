@@ -2,6 +2,7 @@
 
 #include "DisplayScaling.h"
 #include "FontSetup.h"
+#include "ResourceIcon.h"
 #include "StartupTrace.h"
 
 #include <QEventLoop>
@@ -35,6 +36,9 @@ Application::Application(char* programName)
     setQuitOnLastWindowClosed(false);
     registerTahoma();
     startupMark("Tahoma font");
+    // The Windows build's icon for every window that sets none of its own.
+    if (const QIcon icon = programResourceIcon(); !icon.isNull())
+        setWindowIcon(icon);
 }
 
 Application::~Application() = default;
