@@ -6,7 +6,11 @@ each size (assets/icons/windows/, byte for byte); the application manifest
 awareness version 2, common controls 6); and every resource in Russian (0x419),
 the language of the version block.
 
+With --installer, the installer's own manifest instead: DPI aware (sharp at any
+density) and common controls 6 (the system's current look).
+
 Usage: resources.py SILOMA_EXE SOURCE_DIR
+       resources.py --installer SETUP_EXE
 """
 import struct
 import sys
@@ -102,14 +106,36 @@ def check_icon(found, source_dir):
     check(sorted(sizes) == ICON_SIZES, f"icon sizes {sorted(sizes)}, not {ICON_SIZES}")
 
 
-def check_manifest(found):
+def manifest_elements(found):
+    """every(tag): the elements of the program's manifest (resource 1) of that tag."""
     manifests = {key: data for key, data in found.items() if key[0] == RT_MANIFEST}
     if not check(list(k[1] for k in manifests) == [1], f"manifests {list(k[1] for k in manifests)}, not [1]"):
-        return
+        return None
     root = ET.fromstring(next(iter(manifests.values())))
+    return lambda tag: [e for e in root.iter() if e.tag.rsplit("}", 1)[-1] == tag]
 
-    def every(tag):
-        return [e for e in root.iter() if e.tag.rsplit("}", 1)[-1] == tag]
+
+def common_controls(every):
+    return [(e.get("name"), e.get("version"), e.get("publicKeyToken")) for e in every("assemblyIdentity")
+            if e.get("name") == "Microsoft.Windows.Common-Controls"]
+
+
+COMMON_CONTROLS_6 = [("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df")]
+
+
+def check_installer_manifest(found):
+    every = manifest_elements(found)
+    if every is None:
+        return
+    aware = [(e.text or "").strip() for e in every("dpiAware")]
+    check(aware == ["true"], f"the installer's dpiAware {aware}, not ['true']")
+    check(common_controls(every) == COMMON_CONTROLS_6, f"the installer's common controls {common_controls(every)}")
+
+
+def check_manifest(found):
+    every = manifest_elements(found)
+    if every is None:
+        return
 
     levels = [(e.get("level"), e.get("uiAccess")) for e in every("requestedExecutionLevel")]
     check(levels == [("asInvoker", "false")], f"execution levels {levels}")
@@ -121,13 +147,13 @@ def check_manifest(found):
     aware = [(e.tag, (e.text or "").strip()) for e in every("dpiAware")]
     check(aware == [("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware", "true/pm")],
           f"dpiAware {aware}")
-    controls = [(e.get("name"), e.get("version"), e.get("publicKeyToken")) for e in every("assemblyIdentity")
-                if e.get("name") == "Microsoft.Windows.Common-Controls"]
-    check(controls == [("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df")],
-          f"common controls {controls}")
+    check(common_controls(every) == COMMON_CONTROLS_6, f"common controls {common_controls(every)}")
 
 
 def main():
+    if sys.argv[1] == "--installer":
+        check_installer_manifest(resources(open(sys.argv[2], "rb").read()))
+        return report()
     program, source_dir = sys.argv[1], sys.argv[2]
     found = resources(open(program, "rb").read())
     check(any(key[0] == RT_VERSION for key in found), "no version information")
@@ -136,6 +162,10 @@ def main():
           f"resources not in Russian: {[(t, n, hex(l)) for (t, n), l in languages.items() if l != RUSSIAN]}")
     check_icon(found, source_dir)
     check_manifest(found)
+    return report()
+
+
+def report():
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
     if failures:
