@@ -1,12 +1,18 @@
 // The start-up baseline: a bare QApplication showing one QDialog with the main
 // window's kinds and number of controls, at its places and with its texts (a
 // picture, two labels, a line edit, two group boxes of three radio buttons,
-// five push buttons), in Qt's default font and nothing else. The start-up
+// five push buttons), in Qt's default font and nothing else. It is a window of
+// the main window's type and flags (ui/MainForm.cpp): on Windows, Qt treats a
+// Qt::Window otherwise than a Qt::Dialog at start (it asks Direct3D about the
+// graphics card for it), so a dialog of the default type would start faster for
+// that alone; with --dialog-type it is one (the Windows benchmark measures
+// that question's cost so). The start-up
 // harness compares the program's time to first paint and memory with this. Its
 // trace points, the program's kind (StartupTrace.h), split its start-up into the
 // phases that the program has too.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,9 +50,13 @@ void addButton(QDialog& dialog, const QString& text, const QRect& geometry)
 
 int main(int argc, char* argv[])
 {
+    const bool dialogType = argc > 1 && QByteArray(argv[1]) == "--dialog-type";
     QApplication application(argc, argv);
     siloma::startupMark("QApplication");
-    QDialog dialog;
+    QDialog dialog(nullptr, dialogType ? Qt::WindowFlags(Qt::Dialog)
+                                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                             | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(QStringLiteral("Baseline"));
     dialog.setFixedSize(645, 287);
 

@@ -5,6 +5,10 @@
 #   windows-main.png    a card with its glyph and reading
 #   windows-table.png   the hiragana table window
 #   windows-help.png    the help window
+#   windows-help-icon.png  the help window's icon as Wine hands it to the window
+#                       manager (its largest image)
+#   windows-setup-folder.png, windows-setup-done.png
+#                       the installer's two pages: the folder, and the files installed
 # Usage: scripts/screenshots-windows.sh [BUILD_WINDOWS_DIR]   (default:
 # build-windows/, configured with Qt for Windows as scripts/test.sh does and built)
 set -euo pipefail
@@ -36,8 +40,33 @@ wait_hidden "$table" "hiragana table"
 button 525 205
 help=$(wait_window Справка) || fail "no help window"
 settle "$help" "$out/windows-help.png"
+icon_sizes=$("$probe" icon "$help" 0 "$work/icon.png" 2>/dev/null | head -n1) || true
+largest=$(tr ' ' '\n' <<<"$icon_sizes" | sed 's/x.*//' | sort -n | tail -n1)
+[ -n "$largest" ] || fail "the help window has no icon"
+"$probe" icon "$help" "$largest" "$out/windows-help-icon.png" >/dev/null || fail "cannot read the help window's icon"
 "$probe" close "$help"
 wait_hidden "$help" "help"
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
-echo "screenshots-windows: docs/windows-main.png docs/windows-table.png docs/windows-help.png"
+
+# The installer's pages, as a user runs it (not silently).
+installer=$(find "$build" -maxdepth 1 -name 'siloma-*-windows-x64-setup.exe' | head -n1)
+[ -f "$installer" ] || fail "no installer in $build"
+"$wine" "$installer" >"$work/setup.log" 2>&1 &
+setup_pid=$!
+started+=("$setup_pid")
+version=$(basename "$bundle" | sed 's/^siloma-//; s/-windows-x64$//')
+# Its caption names the page: "Силома 1.0.0: Папка установки" first; the same
+# window shows the next page.
+poll 60 find_window "Силома $version: Папка установки" ||
+  fail "no installer window; windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u | tr '\n' ' ')"
+setup=$found
+settle "$setup" "$out/windows-setup-folder.png"
+xdotool windowactivate --sync "$setup" key Return
+# The last page once the files are in (its "Закрыть" button enabled).
+sleep 5
+settle "$setup" "$out/windows-setup-done.png"
+xdotool windowactivate --sync "$setup" key Return
+wait "$setup_pid" || fail "the installer failed"
+echo "screenshots-windows: docs/windows-main.png docs/windows-table.png docs/windows-help.png" \
+  "docs/windows-help-icon.png docs/windows-setup-folder.png docs/windows-setup-done.png"

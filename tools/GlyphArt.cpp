@@ -47,22 +47,79 @@ QImage iconImage(const GlyphRenderer& renderer)
     return centredGlyph(renderer, U'あ', IconSize);
 }
 
-QImage largeIconImage(FontFile& font, int size)
+namespace {
+
+constexpr int BlockPixels = IconOversampling * IconOversampling;
+
+// The one-bit あ at IconOversampling times `size`, the em in the 48 x 48 icon's
+// ratio to its square.
+QImage fineIconGlyph(FontFile& font, int size)
 {
     const int fine = size * IconOversampling;
-    // The em keeps the 48 x 48 icon's ratio to its square.
     const int pixelSize = (IconPixelSize * fine + IconSize / 2) / IconSize;
-    const QImage sharp = centredGlyph(GlyphRenderer(font, pixelSize), U'あ', fine);
-    constexpr int blockPixels = IconOversampling * IconOversampling;
+    return centredGlyph(GlyphRenderer(font, pixelSize), U'あ', fine);
+}
+
+// How many of the fine pixels of the block of (x, y) are white (0..BlockPixels).
+int whiteInBlock(const QImage& fine, int x, int y)
+{
+    int white = 0;
+    for (int dy = 0; dy < IconOversampling; ++dy)
+        for (int dx = 0; dx < IconOversampling; ++dx)
+            white += fine.pixelIndex(x * IconOversampling + dx, y * IconOversampling + dy);
+    return white;
+}
+
+// Whether the fine pixel (x, y) lies on a tile of `fine` pixels with corners of
+// radius `radius`, tested at the pixel's centre.
+bool onTile(int x, int y, int fine, int radius)
+{
+    const auto outside = [&](int v) {
+        return v < radius ? radius - v : v >= fine - radius ? v - (fine - radius - 1) : 0;
+    };
+    const int cx = outside(x), cy = outside(y);
+    // Doubled to stay in integers: centre offset (2c - 1) against 2 r.
+    return cx == 0 || cy == 0 || (2 * cx - 1) * (2 * cx - 1) + (2 * cy - 1) * (2 * cy - 1) <= 4 * radius * radius;
+}
+
+} // namespace
+
+QImage largeIconImage(FontFile& font, int size)
+{
+    const QImage sharp = fineIconGlyph(font, size);
     QImage icon(size, size, QImage::Format_Grayscale8);
     for (int y = 0; y < size; ++y) {
         uchar* line = icon.scanLine(y);
+        for (int x = 0; x < size; ++x)
+            line[x] = static_cast<uchar>((whiteInBlock(sharp, x, y) * 255 + BlockPixels / 2) / BlockPixels);
+    }
+    return icon;
+}
+
+QImage windowsIconImage(FontFile& font, int size)
+{
+    const QImage sharp = fineIconGlyph(font, size);
+    const int fine = size * IconOversampling;
+    const int radius = fine / 8;
+    QImage icon(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(icon.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            int white = 0;
+            // Per block: ink (black) pixels, and white pixels of the tile that no
+            // ink covers; the rest is transparent ground.
+            int ink = 0, tile = 0;
             for (int dy = 0; dy < IconOversampling; ++dy)
-                for (int dx = 0; dx < IconOversampling; ++dx)
-                    white += sharp.pixelIndex(x * IconOversampling + dx, y * IconOversampling + dy);
-            line[x] = static_cast<uchar>((white * 255 + blockPixels / 2) / blockPixels);
+                for (int dx = 0; dx < IconOversampling; ++dx) {
+                    const int fx = x * IconOversampling + dx, fy = y * IconOversampling + dy;
+                    if (sharp.pixelIndex(fx, fy) == 0)
+                        ++ink;
+                    else if (onTile(fx, fy, fine, radius))
+                        ++tile;
+                }
+            const int covered = ink + tile;
+            const int alpha = (covered * 255 + BlockPixels / 2) / BlockPixels;
+            const int grey = covered == 0 ? 0 : (tile * 255 + covered / 2) / covered;
+            line[x] = qRgba(grey, grey, grey, alpha);
         }
     }
     return icon;

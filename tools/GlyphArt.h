@@ -53,4 +53,15 @@ inline constexpr int IconOversampling = 4;
 // times the size, each block of pixels then averaged to one 8-bit grey.
 QImage largeIconImage(FontFile& font, int size);
 
+// The sizes of the Windows icon (.ico): those that Windows asks for at 100 % to
+// 250 % in title bars, the task bar, Alt+Tab and Explorer's views.
+inline constexpr int WindowsIconSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+
+// あ for the Windows icon, drawn afresh at `size` (never a smaller or larger
+// picture resized): the same glyph in the same proportions and smoothing as the
+// large icons, black on a white tile with rounded corners (radius an eighth of
+// the size) on a transparent ground, so that the icon keeps its shape on any
+// task-bar colour. ARGB, not premultiplied; the ink is never cut by the corners.
+QImage windowsIconImage(FontFile& font, int size);
+
 } // namespace siloma::tools

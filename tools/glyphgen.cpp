@@ -4,6 +4,7 @@
 //   glyphgen --out DIR                 the program's pictures hiragana.pbm, katakana.pbm
 //                                      and siloma-icon.pbm into DIR, and the installed
 //                                      icons icons/siloma-SIZE.png (48 is siloma-icon's)
+//                                      and the Windows icon's pictures icons/windows/
 //   glyphgen --contact-sheet FILE [--from DIR]
 //                                      both sets enlarged with row numbers (from the
 //                                      sheets in DIR, or freshly drawn)
@@ -96,6 +97,10 @@ void writeAssets(const QString& folder)
     save(windowIcon, dir.filePath("icons/siloma-48.png"));
     for (const int size : LargeIconSizes)
         save(largeIconImage(*font, size), dir.filePath(QString("icons/siloma-%1.png").arg(size)));
+    if (!dir.mkpath("icons/windows"))
+        throw std::runtime_error("cannot make the folder " + dir.filePath("icons/windows").toStdString());
+    for (const int size : WindowsIconSizes)
+        save(windowsIconImage(*font, size), dir.filePath(QString("icons/windows/siloma-%1.png").arg(size)));
 }
 
 void writeContactSheet(const QString& file, const QString& from)

@@ -3,6 +3,7 @@
 #include "DisplayScaling.h"
 #include "FontSetup.h"
 #include "SessionEnd.h"
+#include "ResourceIcon.h"
 #include "StartupTrace.h"
 
 #include <QEventLoop>
@@ -39,6 +40,9 @@ Application::Application(char* programName)
     registerTahoma();
     startupMark("Tahoma font");
     sessionEnd_ = std::make_unique<SessionEnd>(*this);
+    // The Windows build's icon for every window that sets none of its own.
+    if (const QIcon icon = programResourceIcon(); !icon.isNull())
+        setWindowIcon(icon);
 }
 
 Application::~Application() = default;

@@ -24,7 +24,8 @@ class Application : public QApplication {
 
 public:
     // Qt gets the program's name only: the program reads no command line. Windows
-    // are not ended by closing the last one; the Tahoma font is made available.
+    // are not ended by closing the last one; the Tahoma font is made available;
+    // in the Windows build, the program file's icon is every window's icon.
     // The windows scale themselves for the screen's density: Qt's own scaling
     // is taken over first (see DisplayScaling.h).
     explicit Application(char* programName);

@@ -146,11 +146,21 @@ LineSpan lineAt(std::string_view text, std::size_t pos)
     return span;
 }
 
-// The line end the text itself uses first, LF when it has none.
+// The platform's own line end, for a text that has none yet (a new file): CR LF on
+// Windows, as the system's profile functions write, LF elsewhere.
+#ifdef _WIN32
+constexpr std::string_view NewTextLineEnd = "\r\n";
+#else
+constexpr std::string_view NewTextLineEnd = "\n";
+#endif
+
+// The line end the text itself uses first, the platform's when it has none.
 std::string_view lineEndOf(std::string_view text)
 {
     const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos || text[end] == '\n')
+    if (end == std::string_view::npos)
+        return NewTextLineEnd;
+    if (text[end] == '\n')
         return "\n";
     if (end + 1 < text.size() && text[end + 1] == '\n')
         return "\r\n";

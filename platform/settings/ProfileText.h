@@ -107,8 +107,9 @@ struct ProfileEdit {
 // line without '=' gets "=" and the value after its name); without such a line,
 // "key=valueText" goes after the section's last non-blank line; without the section,
 // "[section]" and the key line are appended, after a line break if the file does not
-// end in one. New lines end the way the file's first line does (CR LF, LF or CR),
-// LF in a file without line ends.
+// end in one. New lines end the way the file's first line does (CR LF, LF or CR);
+// in a file without line ends (a new one) they end as the platform's own text files
+// do: CR LF on Windows, as its profile functions write them, LF elsewhere.
 ProfileEdit profileEditFor(std::string_view fileBytes, std::string_view section, std::string_view key,
                            std::string_view valueText);
 

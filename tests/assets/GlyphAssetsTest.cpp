@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -100,6 +101,18 @@ TEST(GlyphAssetsTest, IconIsAnOpaqueTwoColour48By48Picture)
     EXPECT_GE(ink.box.height(), 36);
 }
 
+// The ink box of a square icon, brought back to 48 x 48, is the 48 x 48 icon's to
+// within `pixels` (of the 48) on every side.
+void expectInkBoxOf(const QImage& icon, const Ink& small, double pixels)
+{
+    const QRect box = inkOf(icon).box;
+    const double scale = 48.0 / icon.width();
+    EXPECT_NEAR(box.left() * scale, small.box.left(), pixels);
+    EXPECT_NEAR(box.top() * scale, small.box.top(), pixels);
+    EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, pixels);
+    EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, pixels);
+}
+
 // The larger icons installed for desktops: opaque grey squares of the same あ,
 // placed as in the 48 x 48 icon.
 TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
@@ -118,12 +131,50 @@ TEST(GlyphAssetsTest, LargeIconsAreOpaqueGreyEnlargementsOfTheIcon)
         EXPECT_FALSE(isPureBlackOrWhite(icon));
         // The dark part, brought back to 48 x 48, covers the small icon's ink box
         // to within a pixel and a half on every side.
-        const QRect box = inkOf(icon).box;
-        const double scale = 48.0 / size;
-        EXPECT_NEAR(box.left() * scale, small.box.left(), 1.5);
-        EXPECT_NEAR(box.top() * scale, small.box.top(), 1.5);
-        EXPECT_NEAR((box.right() + 1) * scale, small.box.right() + 1, 1.5);
-        EXPECT_NEAR((box.bottom() + 1) * scale, small.box.bottom() + 1, 1.5);
+        expectInkBoxOf(icon, small, 1.5);
+    }
+}
+
+// The Windows icon's pictures: each size drawn afresh (not a resized picture),
+// black あ on a white tile with rounded corners, the corners transparent; the ink
+// where the 48 x 48 icon has it, scaled.
+TEST(GlyphAssetsTest, WindowsIconsAreTransparentCorneredTilesOfTheIcon)
+{
+    const Ink small = inkOf(QImage(":/siloma-icon.pbm"));
+    for (const int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon =
+            QImage(QString(SILOMA_ASSETS_DIR "/icons/windows/siloma-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        // The corner pixel lies outside the rounding (radius size / 8) but for the
+        // part that a radius under 3.5 pixels still covers.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)}) {
+            if (size >= 32)
+                EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+            else
+                EXPECT_LT(qAlpha(icon.pixel(corner)), 128) << corner.x() << "," << corner.y();
+        }
+        // The middle of each edge is on the opaque tile: white, or the glyph's ink.
+        EXPECT_EQ(icon.pixel(size / 2, 0) | 0xff000000u, icon.pixel(size / 2, 0));
+        EXPECT_EQ(icon.pixel(0, size / 2) | 0xff000000u, icon.pixel(0, size / 2));
+        // Some pixels partly transparent (smoothed corners), some black, some grey.
+        bool partial = false, black = false, grey = false;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = icon.pixel(x, y);
+                partial |= qAlpha(pixel) > 0 && qAlpha(pixel) < 255;
+                black |= pixel == qRgb(0, 0, 0);
+                grey |= qAlpha(pixel) == 255 && qGray(pixel) > 0 && qGray(pixel) < 255;
+            }
+        EXPECT_TRUE(partial);
+        EXPECT_TRUE(black || size < 24); // the smallest have no stroke a full pixel wide
+        EXPECT_TRUE(grey);
+        // The ink as the icon shows on a white ground.
+        QImage onWhite(icon.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawImage(0, 0, icon);
+        expectInkBoxOf(onWhite, small, 3);
     }
 }
 
@@ -275,6 +326,14 @@ TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(SILOMA_ASSETS_DIR "/") + name)) << name << " differs from glyphgen's output";
+    }
+    // The Windows icon's pictures, with their transparency.
+    for (const int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+        const QString name = QString("icons/windows/siloma-%1.png").arg(size);
+        const QImage fresh = QImage(output_.filePath(name)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(fresh.isNull()) << name.toStdString();
+        EXPECT_EQ(fresh, QImage(QString(SILOMA_ASSETS_DIR "/") + name).convertToFormat(QImage::Format_ARGB32))
+            << name.toStdString() << " differs from glyphgen's output";
     }
 }
 

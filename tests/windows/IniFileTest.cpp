@@ -32,7 +32,7 @@ TEST(WindowsIniFile, RelativeNameWithBackslashIsTakenInTheCurrentFolder)
         EXPECT_EQ(settings.ReadInteger("Main", "Selected", -1), 1);
         EXPECT_EQ(settings.ReadInteger("Main", "Show", -1), 2);
     }
-    EXPECT_EQ(readBytes(dir.file("siloma.ini")), "[Main]\nSelected=1\nShow=2\n");
+    EXPECT_EQ(readBytes(dir.file("siloma.ini")), "[Main]\r\nSelected=1\r\nShow=2\r\n");
     EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 

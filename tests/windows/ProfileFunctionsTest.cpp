@@ -91,4 +91,23 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
     EXPECT_EQ(fileReadsWrong, 0);
 }
 
+// A settings file that does not exist yet: this program writes the same bytes as
+// WritePrivateProfileStringA writing the same keys in the same order into an empty
+// folder, line ends (CR LF) and all.
+TEST(ProfileFunctions, NewFileIsWrittenAsWritePrivateProfileStringAWritesIt)
+{
+    TempFolder dir;
+    const std::string theirs = dir.file("theirs.ini");
+    const std::string ours = dir.file("ours.ini");
+    const std::pair<const char*, int> keys[] = {{"Selected", 1}, {"Show", 2}};
+    for (const auto& [key, value] : keys) {
+        ASSERT_TRUE(::WritePrivateProfileStringA("Main", key, std::to_string(value).c_str(), theirs.c_str()));
+        siloma::IniFile(ours).WriteInteger("Main", key, value);
+    }
+    // Flushes the profile functions' cache of the file to the disk.
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, theirs.c_str());
+    EXPECT_EQ(readBytes(theirs), "[Main]\r\nSelected=1\r\nShow=2\r\n");
+    EXPECT_EQ(visibleBytes(readBytes(ours)), visibleBytes(readBytes(theirs)));
+}
+
 } // namespace

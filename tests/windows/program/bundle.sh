@@ -2,7 +2,9 @@
 # The shipped folder and the zip: the zip holds exactly the folder; the folder holds
 # siloma.exe, Help.txt, the licence texts, the two plugins, and exactly the DLLs
 # that siloma.exe and the plugins import, directly or through each other, that
-# Windows itself does not provide.
+# Windows itself does not provide; the program and every DLL without symbol tables
+# or debugging information; the licence texts with Windows line ends, among them
+# Siloma's own and the exact source and build of Qt.
 # Usage: bundle.sh BUNDLE ZIP OBJDUMP
 set -euo pipefail
 bundle=$1 zip=$2 objdump=$3
@@ -15,11 +17,35 @@ diff <(cd "$(dirname "$bundle")" && find "$name" -type f | LC_ALL=C sort) \
   { cat /tmp/bundle-diff.$$ >&2; rm -f /tmp/bundle-diff.$$; fail "the zip does not hold exactly the folder"; }
 rm -f /tmp/bundle-diff.$$
 
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 for file in siloma.exe Help.txt platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-  licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-copyright.txt; do
+  licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-copyright.txt licenses/README.txt \
+  licenses/Siloma-LICENSE.txt licenses/IPA_Font_License_Agreement_v1.0.txt licenses/Qt-build-script.txt; do
   [ -f "$bundle/$file" ] || fail "$file is missing"
 done
-cmp -s "$bundle/Help.txt" "$(dirname "$0")/../../../Help.txt" || fail "Help.txt is not the shipped help text"
+cmp -s "$bundle/Help.txt" "$source_dir/Help.txt" || fail "Help.txt is not the shipped help text"
+
+# Licence texts: every line ends in CR LF; the copies are their sources' texts.
+for text in "$bundle"/licenses/*.txt; do
+  ! LC_ALL=C grep -q $'[^\r]$\|^$' "$text" || fail "$(basename "$text") has lines without CR LF"
+done
+cmp -s <(tr -d '\r' <"$bundle/licenses/Siloma-LICENSE.txt") "$source_dir/LICENSE" ||
+  fail "licenses/Siloma-LICENSE.txt is not the project's LICENSE"
+grep -q '^MIT License' "$source_dir/LICENSE" || fail "LICENSE is not the MIT licence"
+cmp -s <(tr -d '\r' <"$bundle/licenses/Qt-build-script.txt") "$source_dir/scripts/windows-qt.sh" ||
+  fail "licenses/Qt-build-script.txt is not scripts/windows-qt.sh"
+for words in '6.4.2+dfsg-10' 'https://snapshot.debian.org/package/qt6-base/6.4.2%2Bdfsg-10/' \
+  'GCC 12' 'posix thread model' 'IPA Font License Agreement v1.0' 'Siloma-LICENSE.txt'; do
+  grep -qF "$words" "$bundle/licenses/README.txt" || fail "licenses/README.txt does not say '$words'"
+done
+
+# No symbol table nor debugging sections in the program and the DLLs: objdump
+# lists no symbols and no .debug_* section.
+while read -r file; do
+  symbols=$("$objdump" -t "$file" | grep -c '^\[' || true)
+  [ "$symbols" -eq 0 ] || fail "$file keeps $symbols symbols"
+  ! "$objdump" -h "$file" | grep -q ' \.debug_' || fail "$file keeps debugging sections"
+done < <(find "$bundle" -name '*.exe' -o -name '*.dll')
 
 # The DLLs reached from the program and the plugins, among those in the folder.
 imports() {

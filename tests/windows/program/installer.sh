@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The installer under Wine: installed silently (/S) for the user, without an
-# administrator; every shipped file in %LOCALAPPDATA%\Programs\Siloma; the Start-menu
-# shortcut "Силома" (read through the shell) points at siloma.exe there and
-# starts it in that folder; the program started from the shortcut draws and
-# writes siloma.ini there; the uninstaller removes what was installed, the
-# shortcut and the uninstall entry, and keeps siloma.ini with its folder.
+# administrator, over an older version that shipped one file more, which goes;
+# every shipped file in %LOCALAPPDATA%\Programs\Siloma and the folder's size in
+# the uninstall entry; the Start-menu shortcut "Силома" (read through the shell)
+# points at siloma.exe there and starts it in that folder; the program started
+# from the shortcut draws and writes siloma.ini there; an installer run while it
+# runs fails and changes nothing; installing again keeps siloma.ini; the
+# uninstaller removes what was installed, the shortcut and the uninstall entry,
+# and keeps siloma.ini with its folder.
 # Usage: installer.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR
-#                     INSTALLER SHORTCUT_PROBE
+#                     INSTALLER SHORTCUT_PROBE MAKENSIS NSIS_SCRIPT
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7
-installer=$8 shortcut_probe=$9
+installer=$8 shortcut_probe=$9 makensis=${10} nsis_script=${11}
 source "$(dirname "$0")/winelib.sh"
 
 # The Windows name of a folder of the user's, and the Linux path of a Windows name.
@@ -32,8 +35,25 @@ shortcut="$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Силома.lnk"
 install_unix=$(unix_path "$install_dir")
 shortcut_unix=$(unix_path "$shortcut")
 
-# 1. Silent install: exit code 0, every shipped file and the uninstaller, nothing
-#    else; the uninstall entry is the user's (HKCU), none is the machine's.
+# 0. An older version: the same installer but shipping one file more, which it
+#    installs and its uninstaller removes.
+extra="$work/old-extra.txt"
+echo "shipped by the older version only" >"$extra"
+old_installer="$work/old-setup.exe"
+sed -e "s|^OutFile .*|OutFile \"$old_installer\"|" \
+    -e "s|^  WriteUninstaller |  File \"/oname=\$INSTDIR\\\\old-extra.txt\" \"$extra\"\n&|" \
+    -e "s|^  Delete \"\$INSTDIR\\\\uninstall.exe\"|&\n  Delete \"\$INSTDIR\\\\old-extra.txt\"|" \
+    "$nsis_script" >"$work/old.nsi"
+grep -q 'old-extra.txt" "' "$work/old.nsi" && grep -q 'Delete "$INSTDIR\\old-extra.txt"' "$work/old.nsi" ||
+  fail "cannot make the older version's script from $nsis_script"
+"$makensis" -V1 -INPUTCHARSET UTF8 "$work/old.nsi" >"$work/makensis.log" 2>&1 ||
+  fail "makensis failed on the older version: $(cat "$work/makensis.log")"
+"$wine" "$old_installer" /S || fail "the older installer failed: exit code $?"
+[ -f "$install_unix/old-extra.txt" ] || fail "the older version did not install its extra file"
+
+# 1. Silent install over it: exit code 0, every shipped file and the uninstaller,
+#    nothing else (the older version's extra file is gone); the uninstall entry is
+#    the user's (HKCU), none is the machine's, and gives the folder's size.
 "$wine" "$installer" /S || fail "the installer failed: exit code $?"
 [ -d "$install_unix" ] || fail "nothing installed in $install_dir"
 diff <(files "$bundle"; echo uninstall.exe) <(files "$install_unix" | LC_ALL=C sort) >"$work/diff" ||
@@ -43,6 +63,13 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Siloma'
 "$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $uninstall_key"
 ! "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Siloma' >/dev/null 2>&1 ||
   fail "the installer wrote the machine's uninstall entry"
+# EstimatedSize: KiB, the files' sizes each rounded (within a KiB a file).
+size=$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' |
+  awk '$1 == "EstimatedSize" && $2 == "REG_DWORD" {print $3}')
+bytes=$(find "$install_unix" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+count=$(find "$install_unix" -type f | wc -l)
+[ -n "$size" ] && [ $((size)) -le $((bytes / 1024 + count)) ] && [ $((size)) -ge $((bytes / 1024 - count)) ] ||
+  fail "EstimatedSize is '${size:-missing}' KiB for $bytes bytes in $count files"
 
 # 2. The shortcut: its target and its "Start in" folder, through IShellLink.
 [ -f "$shortcut_unix" ] || fail "no shortcut $shortcut"
@@ -61,6 +88,19 @@ started+=("$app_pid")
 window=$(wait_window Siloma) || fail "started from the shortcut: no main window"
 xdotool windowfocus --sync "$window"
 expect_glyph_after_enter "started from the shortcut"
+# An installer run while Siloma runs from the folder: silent, it fails (exit code
+# 2, the code of an aborted installation) and changes nothing.
+listing() {
+  (cd "$install_unix" && find . -type f -printf '%p %s %T@\n' | LC_ALL=C sort)
+}
+listing >"$work/before-running-install"
+status=0
+"$wine" "$installer" /S || status=$?
+[ "$status" -eq 2 ] || fail "installing over the running program: exit code $status, not 2"
+listing | cmp -s - "$work/before-running-install" ||
+  fail "installing over the running program changed the folder: $(listing | diff "$work/before-running-install" - || true)"
+"$probe" find Siloma >/dev/null 2>&1 || fail "installing over the running program ended it"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key Escape
 # Wine's start.exe does not wait for a program that a shortcut starts, so the
 # program's end is seen by its window and its settings file.
@@ -75,7 +115,13 @@ dir=$install_unix
 expect_profile "started from the shortcut" 2 0
 cp "$install_unix/siloma.ini" "$work/siloma.ini.kept"
 
-# 4. Silent uninstall (it runs from a copy of itself and returns at once): the
+# 4. Installing again keeps siloma.ini as it is, beside the shipped files.
+"$wine" "$installer" /S || fail "installing again failed: exit code $?"
+diff <( (files "$bundle"; echo siloma.ini; echo uninstall.exe) | LC_ALL=C sort) <(files "$install_unix") >"$work/diff" ||
+  fail "installed again, the folder differs: $(cat "$work/diff")"
+cmp -s "$work/siloma.ini.kept" "$install_unix/siloma.ini" || fail "installing again changed siloma.ini"
+
+# 5. Silent uninstall (it runs from a copy of itself and returns at once): the
 #    folder keeps only siloma.ini, unchanged; the shortcut and the entry are gone.
 "$wine" "$install_unix/uninstall.exe" /S || fail "the uninstaller failed: exit code $?"
 only_settings_left() {

@@ -3,7 +3,9 @@
 # fixed size with their pictures, minimised and restored with the main window,
 # closed by Enter, left by Esc; "Справка" shows Help.txt decoded from Windows-1251 (read back
 # through the clipboard), and without Help.txt the error box with the system's
-# text, then an empty help window.
+# text, then an empty help window. The help window and the error box carry the
+# program's icon (the あ pictures of siloma.ico, as Wine hands them to the window
+# manager), not the system's generic one.
 # Usage: reference-windows.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7
@@ -18,6 +20,23 @@ table_shows() {
   box=$("$probe" white-box "$dir/table.png" 0 0 664 660 2>/dev/null) || box=none
   read -r same close total < <("$probe" compare "$dir/table.png" "$2" "$2" "$1" "$3" "$3" | awk '{print $2, $4, $6}')
   [ "$box" = "$2 $2 $3 $3" ] && [ "$same" -eq "$total" ]
+}
+# expect_icon WINDOW WHAT: every image of the window's icon (_NET_WM_ICON) is the
+# picture of its size in assets/icons/windows/, every pixel's colour (x11probe
+# compares colours; a transparent pixel is black in both).
+expect_icon() {
+  local sizes size same total
+  sizes=$("$probe" icon "$1" 0 "$work/icon.png" 2>/dev/null | head -n1) || true
+  [ -n "$sizes" ] || fail "$2: the window has no icon"
+  for size in $sizes; do
+    size=${size%%x*}
+    [ -f "$source_dir/assets/icons/windows/siloma-$size.png" ] ||
+      fail "$2: an icon image of $size pixels, not one of siloma.ico's (icon sizes: $sizes)"
+    "$probe" icon "$1" "$size" "$work/icon-$size.png" >/dev/null || fail "$2: cannot read the $size-pixel icon"
+    read -r same total < <("$probe" compare "$work/icon-$size.png" 0 0 \
+      "$source_dir/assets/icons/windows/siloma-$size.png" | awk '{print $2, $6}')
+    [ "$same" -eq "$total" ] || fail "$2: its $size-pixel icon is not あ ($same of $total pixels alike)"
+  done
 }
 # expect_table BUTTON_X BUTTON_Y TITLE PICTURE AT SIZE: the button shows the table
 # captioned TITLE, 664 x 692, showing its picture; sets table. On Windows a table
@@ -86,6 +105,7 @@ start_siloma with-help
 #    text box reaches OK; Enter closes.
 button 525 205
 help=$(wait_window Справка) || fail "help: no window captioned 'Справка'"
+expect_icon "$help" "help window"
 clear_clipboard
 xdotool windowfocus --sync "$help" key ctrl+a ctrl+c
 want=$(iconv -f CP1251 -t UTF-8 "$source_dir/Help.txt" | tr -d '\r')
@@ -103,6 +123,7 @@ expect_exit_0 "with Help.txt"
 start_siloma without-help
 button 525 205
 box=$(wait_window Siloma "$window") || fail "without Help.txt: no error box"
+expect_icon "$box" "error box"
 ! "$probe" find Справка >/dev/null || fail "without Help.txt: the help window came before the error box"
 clear_clipboard
 xdotool windowfocus --sync "$box" key ctrl+c
