@@ -2,8 +2,8 @@
 
 #include "DisplayScaling.h"
 #include "FontSetup.h"
-#include "SessionEnd.h"
 #include "ResourceIcon.h"
+#include "SessionEnd.h"
 #include "StartupTrace.h"
 
 #include <QEventLoop>

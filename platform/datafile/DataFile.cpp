@@ -57,6 +57,8 @@ std::string noteFor(const files::ReplaceOutcome& outcome)
         return "its previous content is kept in " + outcome.keptAt;
     case files::ReplaceResult::CannotKeepIdentity:
         return "a new file could not keep its owner, group or permissions";
+    case files::ReplaceResult::NotReplaceable:
+        return "it is not a file this program can replace as it is";
     case files::ReplaceResult::Replaced:
     case files::ReplaceResult::Failed: break;
     }
