@@ -1,5 +1,7 @@
 #include "ProfileText.h"
 
+#include <algorithm>
+
 namespace siloma {
 
 namespace {
@@ -191,10 +193,120 @@ ProfileLine ProfileLineWalker::take(std::string_view line)
 
 // ---- Reading -----------------------------------------------------------------------
 
-ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key) : walker_(section, key) {}
+void ProfileLongLine::Part::add(char c)
+{
+    if (nul_)
+        return;
+    if (head_.size() < kept_) {
+        head_.push_back(c);
+        nul_ = c == '\0';
+    } else if (c == '\0') {
+        nul_ = beyondNul_ = true;
+        nulRightAfter_ = !beyondAny_;
+        beforeNul_ = previous_;
+    } else {
+        beyondAny_ = true;
+        if (!isBlank(c)) {
+            beyondFilled_ = true;
+            lastFilled_ = c;
+        }
+    }
+    previous_ = c;
+}
+
+// Beyond the kept bytes only the length and the last byte before the end or the NUL
+// can still change how the part reads: one such byte stands in for all of them.
+std::string ProfileLongLine::Part::standIn() const
+{
+    std::string text = head_;
+    if (beyondNul_) {
+        if (!nulRightAfter_)
+            text.push_back(beforeNul_);
+        text.push_back('\0');
+    } else if (beyondFilled_) {
+        text.push_back(lastFilled_);
+    }
+    return text;
+}
+
+ProfileLongLine::ProfileLongLine(std::size_t nameKept)
+    : name_(nameKept), value_(std::max(nameKept, kMaxValueText + 2)), header_(nameKept)
+{
+}
+
+void ProfileLongLine::add(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (stage_ == Stage::Lead) {
+            if (isBlank(c))
+                continue;
+            stage_ = Stage::Name;
+            if (c == '[') {
+                bracket_ = true;
+                name_.add(c);
+                continue;
+            }
+        }
+        if (bracket_ && !(headerLead_ && isBlank(c))) {
+            headerLead_ = false;
+            if (c == ']') {
+                closed_ = true;
+                closedSize_ = header_.size();
+                closedBeyond_ = header_.beyond();
+            }
+            header_.add(c);
+        }
+        switch (stage_) {
+        case Stage::Lead:
+            break;
+        case Stage::Name:
+            if (c == '=')
+                stage_ = Stage::ValueLead;
+            else
+                name_.add(c);
+            break;
+        case Stage::ValueLead:
+            if (isBlank(c))
+                break;
+            stage_ = Stage::Value;
+            value_.add(c);
+            break;
+        case Stage::Value:
+            value_.add(c);
+            break;
+        }
+    }
+}
+
+// The leading blank keeps a line that began with blanks from starting with a byte
+// order mark here.
+std::string ProfileLongLine::standIn() const
+{
+    std::string line = " ";
+    if (bracket_ && closed_) {
+        // A name that reached beyond the kept bytes matches nothing, and stays too long to.
+        line.append("[").append(header_.head(closedSize_));
+        if (closedBeyond_)
+            line.push_back('x');
+        line.push_back(']');
+        return line;
+    }
+    line.append(name_.standIn());
+    if (stage_ == Stage::ValueLead || stage_ == Stage::Value)
+        line.append("=").append(value_.standIn());
+    return line;
+}
+
+ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key, std::size_t lineKept)
+    : walker_(section, key), lineKept_(std::max(lineKept, kUtf8Bom.size())),
+      nameKept_(std::max(lineKept_,
+                         std::max(cutAtNul(trimBlanks(section)).size(), cutAtNul(trimBlanks(key)).size()) + 1))
+{
+}
 
 bool ProfileValueFinder::takeLine(std::string_view line)
 {
+    firstLine_ = false;
     const ProfileLine seen = walker_.take(line);
     if (seen.kind == ProfileLine::Kind::Key) {
         value_ = valueTextOf(seen);
@@ -205,6 +317,38 @@ bool ProfileValueFinder::takeLine(std::string_view line)
     return done_;
 }
 
+void ProfileValueFinder::keepPending(std::string_view bytes)
+{
+    if (!longLine_) {
+        const std::size_t room = lineKept_ - std::min(lineKept_, pending_.size());
+        pending_.append(bytes.substr(0, room));
+        if (bytes.size() <= room)
+            return;
+        bytes.remove_prefix(room);
+        longLine_.emplace(nameKept_);
+        std::string_view held = pending_;
+        if (firstLine_ && held.starts_with(kUtf8Bom)) {
+            bom_ = kUtf8Bom;
+            held.remove_prefix(kUtf8Bom.size());
+        }
+        longLine_->add(held);
+        std::string().swap(pending_);
+    }
+    longLine_->add(bytes);
+}
+
+bool ProfileValueFinder::takePending()
+{
+    if (longLine_) {
+        pending_ = bom_ + longLine_->standIn();
+        longLine_.reset();
+        bom_.clear();
+    }
+    takeLine(pending_);
+    pending_.clear();
+    return done_;
+}
+
 bool ProfileValueFinder::feed(std::string_view bytes)
 {
     while (!done_ && !bytes.empty()) {
@@ -212,16 +356,16 @@ bool ProfileValueFinder::feed(std::string_view bytes)
         while (end < bytes.size() && !isLineEnd(bytes[end]))
             ++end;
         if (end == bytes.size()) {
-            pending_.append(bytes);
+            keepPending(bytes);
             break;
         }
-        std::string_view line = bytes.substr(0, end);
-        if (!pending_.empty()) {
-            pending_.append(line);
-            line = pending_;
+        const std::string_view line = bytes.substr(0, end);
+        if (longLine_ || !pending_.empty()) {
+            keepPending(line);
+            takePending();
+        } else {
+            takeLine(line);
         }
-        takeLine(line);
-        pending_.clear();
         bytes.remove_prefix(end + 1);
     }
     return done_;
@@ -229,15 +373,16 @@ bool ProfileValueFinder::feed(std::string_view bytes)
 
 void ProfileValueFinder::finish()
 {
-    if (!done_ && !pending_.empty())
-        takeLine(pending_);
+    if (!done_ && (longLine_ || !pending_.empty()))
+        takePending();
     pending_.clear();
     done_ = true;
 }
 
 std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key)
 {
-    ProfileValueFinder finder(section, key);
+    // Every line is whole here: the file is too.
+    ProfileValueFinder finder(section, key, fileBytes.size());
     if (!finder.feed(fileBytes))
         finder.finish();
     return finder.valueText();
