@@ -2,6 +2,7 @@
 // and must answer exactly as it does with the whole line in memory.
 
 #include "IniFile.h"
+#include "ProfileComparison.h"
 #include "ProfileText.h"
 #include "SettingsTestSupport.h"
 
@@ -17,21 +18,9 @@ using namespace std::string_literals;
 
 namespace {
 
-// The value text the finder gives when it keeps lineKept bytes of a line, fed the
-// file in pieces of the sizes the generator picks.
-std::string boundedValueText(const std::string& file, std::size_t lineKept, std::mt19937& random)
-{
-    siloma::ProfileValueFinder finder("Main", "Show", lineKept);
-    std::uniform_int_distribution<std::size_t> pieceSize(1, 64);
-    for (std::size_t at = 0; at < file.size();) {
-        const std::size_t n = std::min(pieceSize(random), file.size() - at);
-        if (finder.feed(std::string_view(file).substr(at, n)))
-            return finder.valueText();
-        at += n;
-    }
-    finder.finish();
-    return finder.valueText();
-}
+// Pieces of a byte, of a few and of many: a line's end and what the reader keeps of
+// it fall everywhere in them.
+constexpr std::size_t kPieces[] = {1, 7, 64};
 
 const std::string kBlanks(200, ' ');
 const std::string kLetters(3000, 'a');
@@ -64,12 +53,14 @@ TEST(ProfileLongLine, ReadsLongLinesAsTheRulesDo)
         {"byte order mark after blanks is text", kBlanks + "\xEF\xBB\xBF[Main]" + kBlanks + "\nShow=9", ""},
         {"long value line ends the file", "[Main]\nShow=" + kBlanks + "x" + kBlanks, "x"},
     };
-    std::mt19937 random(28);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(siloma::profileValueText(c.file, "Main", "Show"), c.valueText);
-        for (const std::size_t lineKept : {3u, 8u, 16u, 1000u})
-            EXPECT_EQ(boundedValueText(c.file, lineKept, random), c.valueText) << "keeping " << lineKept;
+        for (const std::size_t lineKept : {3u, 8u, 16u, 1000u}) {
+            for (const std::size_t piece : kPieces)
+                EXPECT_EQ(valueTextKeeping(c.file, "Main", "Show", lineKept, piece), c.valueText)
+                    << "keeping " << lineKept << " in pieces of " << piece;
+        }
     }
 }
 
@@ -98,7 +89,9 @@ TEST(ProfileLongLine, AnswersAsTheWholeLineOnRandomFiles)
         const std::string whole = siloma::profileValueText(file, "Main", "Show");
         found += whole.empty() ? 0 : 1;
         for (const std::size_t lineKept : {3u, 8u, 16u}) {
-            ASSERT_EQ(boundedValueText(file, lineKept, random), whole) << "round " << round << " keeping " << lineKept;
+            for (const std::size_t piece : kPieces)
+                ASSERT_EQ(valueTextKeeping(file, "Main", "Show", lineKept, piece), whole)
+                    << "round " << round << " keeping " << lineKept << " in pieces of " << piece;
         }
     }
     EXPECT_GT(found, 100u); // the corpus reaches the key, not only lines around it
