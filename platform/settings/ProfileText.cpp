@@ -14,11 +14,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 std::size_t skipBlanks(std::string_view text, std::size_t from)
 {
     while (from < text.size() && isBlank(text[from]))
@@ -193,25 +188,40 @@ ProfileLine ProfileLineWalker::take(std::string_view line)
 
 // ---- Reading -----------------------------------------------------------------------
 
-void ProfileLongLine::Part::add(char c)
+void ProfileLongLine::Part::add(std::string_view bytes)
 {
-    if (nul_)
+    if (nul_ || bytes.empty())
         return;
     if (head_.size() < kept_) {
-        head_.push_back(c);
-        nul_ = c == '\0';
-    } else if (c == '\0') {
+        const std::string_view kept = bytes.substr(0, kept_ - head_.size());
+        const std::size_t nul = kept.find('\0');
+        if (nul != std::string_view::npos) {
+            head_.append(kept.substr(0, nul + 1));
+            nul_ = true;
+            return;
+        }
+        head_.append(kept);
+        previous_ = kept.back();
+        bytes.remove_prefix(kept.size());
+        if (bytes.empty())
+            return;
+    }
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
         nul_ = beyondNul_ = true;
-        nulRightAfter_ = !beyondAny_;
-        beforeNul_ = previous_;
-    } else {
-        beyondAny_ = true;
-        if (!isBlank(c)) {
+        nulRightAfter_ = !beyondAny_ && nul == 0;
+        beforeNul_ = nul == 0 ? previous_ : bytes[nul - 1];
+        return;
+    }
+    beyondAny_ = true;
+    previous_ = bytes.back();
+    for (std::size_t i = bytes.size(); i > 0; --i) {
+        if (!isBlank(bytes[i - 1])) {
             beyondFilled_ = true;
-            lastFilled_ = c;
+            lastFilled_ = bytes[i - 1];
+            break;
         }
     }
-    previous_ = c;
 }
 
 // Beyond the kept bytes only the length and the last byte before the end or the NUL
@@ -236,45 +246,67 @@ ProfileLongLine::ProfileLongLine(std::size_t nameKept)
 
 void ProfileLongLine::add(std::string_view bytes)
 {
-    for (const char c : bytes) {
-        if (stage_ == Stage::Lead) {
-            if (isBlank(c))
-                continue;
-            stage_ = Stage::Name;
-            if (c == '[') {
-                bracket_ = true;
-                name_.add(c);
-                continue;
-            }
+    if (stage_ == Stage::Lead) {
+        const std::size_t first = skipBlanks(bytes, 0);
+        if (first == bytes.size())
+            return;
+        stage_ = Stage::Name;
+        bracket_ = bytes[first] == '[';
+        bytes.remove_prefix(first);
+        if (bracket_) {
+            name_.add(bytes.substr(0, 1));
+            bytes.remove_prefix(1);
         }
-        if (bracket_ && !(headerLead_ && isBlank(c))) {
-            headerLead_ = false;
-            if (c == ']') {
+    }
+    if (bracket_)
+        addToHeader(bytes);
+    if (stage_ == Stage::Name) {
+        const std::size_t equals = bytes.find('=');
+        name_.add(bytes.substr(0, equals));
+        if (equals == std::string_view::npos)
+            return;
+        stage_ = Stage::ValueLead;
+        bytes.remove_prefix(equals + 1);
+    }
+    if (stage_ == Stage::ValueLead) {
+        const std::size_t first = skipBlanks(bytes, 0);
+        if (first == bytes.size())
+            return;
+        stage_ = Stage::Value;
+        bytes.remove_prefix(first);
+    }
+    value_.add(bytes);
+}
+
+// The header's name is the part up to the last ']'. Once the part is settled (cut at a
+// NUL, or reaching beyond its kept bytes), every later ']' gives the same name: only
+// whether one comes is left to see.
+void ProfileLongLine::addToHeader(std::string_view bytes)
+{
+    if (headerLead_) {
+        bytes.remove_prefix(skipBlanks(bytes, 0));
+        if (bytes.empty())
+            return;
+        headerLead_ = false;
+    }
+    while (!bytes.empty()) {
+        if (header_.settled()) {
+            if (bytes.find(']') != std::string_view::npos) {
                 closed_ = true;
                 closedSize_ = header_.size();
                 closedBeyond_ = header_.beyond();
             }
-            header_.add(c);
+            return;
         }
-        switch (stage_) {
-        case Stage::Lead:
-            break;
-        case Stage::Name:
-            if (c == '=')
-                stage_ = Stage::ValueLead;
-            else
-                name_.add(c);
-            break;
-        case Stage::ValueLead:
-            if (isBlank(c))
-                break;
-            stage_ = Stage::Value;
-            value_.add(c);
-            break;
-        case Stage::Value:
-            value_.add(c);
-            break;
-        }
+        const std::size_t close = bytes.find(']');
+        header_.add(bytes.substr(0, close));
+        if (close == std::string_view::npos)
+            return;
+        closed_ = true;
+        closedSize_ = header_.size();
+        closedBeyond_ = header_.beyond();
+        header_.add(bytes.substr(close, 1));
+        bytes.remove_prefix(close + 1);
     }
 }
 
@@ -352,10 +384,8 @@ bool ProfileValueFinder::takePending()
 bool ProfileValueFinder::feed(std::string_view bytes)
 {
     while (!done_ && !bytes.empty()) {
-        std::size_t end = 0;
-        while (end < bytes.size() && !isLineEnd(bytes[end]))
-            ++end;
-        if (end == bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
+        if (end == std::string_view::npos) {
             keepPending(bytes);
             break;
         }

@@ -85,9 +85,11 @@ public:
     class Part {
     public:
         explicit Part(std::size_t kept) : kept_(kept) {}
-        void add(char c);
+        void add(std::string_view bytes);
         std::size_t size() const { return head_.size(); }
         bool beyond() const { return beyondFilled_ || beyondNul_; }
+        // Neither size() nor beyond() change any more.
+        bool settled() const { return nul_ || beyond(); }
         // A text read the same as all the part's bytes.
         std::string standIn() const;
         // The first `size` kept bytes.
@@ -107,6 +109,8 @@ public:
     };
 
 private:
+    void addToHeader(std::string_view bytes);
+
     enum class Stage { Lead, Name, ValueLead, Value };
     Stage stage_ = Stage::Lead;
     Part name_;
