@@ -1,6 +1,7 @@
 #include "ProfileText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace siloma {
 
@@ -14,8 +15,19 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
+// Eight spaces at text[at]: long runs of blanks are mostly spaces, and a line of a
+// gigabyte of them is passed over eight bytes at a time.
+bool eightSpaces(std::string_view text, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word == 0x2020202020202020u;
+}
+
 std::size_t skipBlanks(std::string_view text, std::size_t from)
 {
+    while (from + 8 <= text.size() && eightSpaces(text, from))
+        from += 8;
     while (from < text.size() && isBlank(text[from]))
         ++from;
     return from;
@@ -23,6 +35,8 @@ std::size_t skipBlanks(std::string_view text, std::size_t from)
 
 std::size_t trimBlanksBefore(std::string_view text, std::size_t begin, std::size_t end)
 {
+    while (end >= begin + 8 && eightSpaces(text, end - 8))
+        end -= 8;
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return end;
@@ -215,12 +229,10 @@ void ProfileLongLine::Part::add(std::string_view bytes)
     }
     beyondAny_ = true;
     previous_ = bytes.back();
-    for (std::size_t i = bytes.size(); i > 0; --i) {
-        if (!isBlank(bytes[i - 1])) {
-            beyondFilled_ = true;
-            lastFilled_ = bytes[i - 1];
-            break;
-        }
+    const std::size_t filledEnd = trimBlanksBefore(bytes, 0, bytes.size());
+    if (filledEnd > 0) {
+        beyondFilled_ = true;
+        lastFilled_ = bytes[filledEnd - 1];
     }
 }
 
