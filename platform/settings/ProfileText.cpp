@@ -1,5 +1,8 @@
 #include "ProfileText.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace siloma {
 
 namespace {
@@ -12,13 +15,19 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
-bool isLineEnd(char c)
+// Eight spaces at text[at]: long runs of blanks are mostly spaces, and a line of a
+// gigabyte of them is passed over eight bytes at a time.
+bool eightSpaces(std::string_view text, std::size_t at)
 {
-    return c == '\r' || c == '\n';
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word == 0x2020202020202020u;
 }
 
 std::size_t skipBlanks(std::string_view text, std::size_t from)
 {
+    while (from + 8 <= text.size() && eightSpaces(text, from))
+        from += 8;
     while (from < text.size() && isBlank(text[from]))
         ++from;
     return from;
@@ -26,6 +35,8 @@ std::size_t skipBlanks(std::string_view text, std::size_t from)
 
 std::size_t trimBlanksBefore(std::string_view text, std::size_t begin, std::size_t end)
 {
+    while (end >= begin + 8 && eightSpaces(text, end - 8))
+        end -= 8;
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return end;
@@ -201,10 +212,155 @@ ProfileLine ProfileLineWalker::take(std::string_view line)
 
 // ---- Reading -----------------------------------------------------------------------
 
-ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key) : walker_(section, key) {}
+void ProfileLongLine::Part::add(std::string_view bytes)
+{
+    if (nul_ || bytes.empty())
+        return;
+    if (head_.size() < kept_) {
+        const std::string_view kept = bytes.substr(0, kept_ - head_.size());
+        const std::size_t nul = kept.find('\0');
+        if (nul != std::string_view::npos) {
+            head_.append(kept.substr(0, nul + 1));
+            nul_ = true;
+            return;
+        }
+        head_.append(kept);
+        previous_ = kept.back();
+        bytes.remove_prefix(kept.size());
+        if (bytes.empty())
+            return;
+    }
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+        nul_ = beyondNul_ = true;
+        nulRightAfter_ = !beyondAny_ && nul == 0;
+        beforeNul_ = nul == 0 ? previous_ : bytes[nul - 1];
+        return;
+    }
+    beyondAny_ = true;
+    previous_ = bytes.back();
+    const std::size_t filledEnd = trimBlanksBefore(bytes, 0, bytes.size());
+    if (filledEnd > 0) {
+        beyondFilled_ = true;
+        lastFilled_ = bytes[filledEnd - 1];
+    }
+}
+
+// Beyond the kept bytes only the length and the last byte before the end or the NUL
+// can still change how the part reads: one such byte stands in for all of them.
+std::string ProfileLongLine::Part::standIn() const
+{
+    std::string text = head_;
+    if (beyondNul_) {
+        if (!nulRightAfter_)
+            text.push_back(beforeNul_);
+        text.push_back('\0');
+    } else if (beyondFilled_) {
+        text.push_back(lastFilled_);
+    }
+    return text;
+}
+
+ProfileLongLine::ProfileLongLine(std::size_t nameKept)
+    : name_(nameKept), value_(std::max(nameKept, kMaxValueText + 2)), header_(nameKept)
+{
+}
+
+void ProfileLongLine::add(std::string_view bytes)
+{
+    if (stage_ == Stage::Lead) {
+        const std::size_t first = skipBlanks(bytes, 0);
+        if (first == bytes.size())
+            return;
+        stage_ = Stage::Name;
+        bracket_ = bytes[first] == '[';
+        bytes.remove_prefix(first);
+        if (bracket_) {
+            name_.add(bytes.substr(0, 1));
+            bytes.remove_prefix(1);
+        }
+    }
+    if (bracket_)
+        addToHeader(bytes);
+    if (stage_ == Stage::Name) {
+        const std::size_t equals = bytes.find('=');
+        name_.add(bytes.substr(0, equals));
+        if (equals == std::string_view::npos)
+            return;
+        stage_ = Stage::ValueLead;
+        bytes.remove_prefix(equals + 1);
+    }
+    if (stage_ == Stage::ValueLead) {
+        const std::size_t first = skipBlanks(bytes, 0);
+        if (first == bytes.size())
+            return;
+        stage_ = Stage::Value;
+        bytes.remove_prefix(first);
+    }
+    value_.add(bytes);
+}
+
+// The header's name is the part up to the last ']'. Once the part is settled (cut at a
+// NUL, or reaching beyond its kept bytes), every later ']' gives the same name: only
+// whether one comes is left to see.
+void ProfileLongLine::addToHeader(std::string_view bytes)
+{
+    if (headerLead_) {
+        bytes.remove_prefix(skipBlanks(bytes, 0));
+        if (bytes.empty())
+            return;
+        headerLead_ = false;
+    }
+    while (!bytes.empty()) {
+        if (header_.settled()) {
+            if (bytes.find(']') != std::string_view::npos) {
+                closed_ = true;
+                closedSize_ = header_.size();
+                closedBeyond_ = header_.beyond();
+            }
+            return;
+        }
+        const std::size_t close = bytes.find(']');
+        header_.add(bytes.substr(0, close));
+        if (close == std::string_view::npos)
+            return;
+        closed_ = true;
+        closedSize_ = header_.size();
+        closedBeyond_ = header_.beyond();
+        header_.add(bytes.substr(close, 1));
+        bytes.remove_prefix(close + 1);
+    }
+}
+
+// The leading blank keeps a line that began with blanks from starting with a byte
+// order mark here.
+std::string ProfileLongLine::standIn() const
+{
+    std::string line = " ";
+    if (bracket_ && closed_) {
+        // A name that reached beyond the kept bytes matches nothing, and stays too long to.
+        line.append("[").append(header_.head(closedSize_));
+        if (closedBeyond_)
+            line.push_back('x');
+        line.push_back(']');
+        return line;
+    }
+    line.append(name_.standIn());
+    if (stage_ == Stage::ValueLead || stage_ == Stage::Value)
+        line.append("=").append(value_.standIn());
+    return line;
+}
+
+ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key, std::size_t lineKept)
+    : walker_(section, key), lineKept_(std::max(lineKept, kUtf8Bom.size())),
+      nameKept_(std::max(lineKept_,
+                         std::max(cutAtNul(trimBlanks(section)).size(), cutAtNul(trimBlanks(key)).size()) + 1))
+{
+}
 
 bool ProfileValueFinder::takeLine(std::string_view line)
 {
+    firstLine_ = false;
     const ProfileLine seen = walker_.take(line);
     if (seen.kind == ProfileLine::Kind::Key) {
         value_ = valueTextOf(seen);
@@ -215,23 +371,53 @@ bool ProfileValueFinder::takeLine(std::string_view line)
     return done_;
 }
 
+void ProfileValueFinder::keepPending(std::string_view bytes)
+{
+    if (!longLine_) {
+        const std::size_t room = lineKept_ - std::min(lineKept_, pending_.size());
+        pending_.append(bytes.substr(0, room));
+        if (bytes.size() <= room)
+            return;
+        bytes.remove_prefix(room);
+        longLine_.emplace(nameKept_);
+        std::string_view held = pending_;
+        if (firstLine_ && held.starts_with(kUtf8Bom)) {
+            bom_ = kUtf8Bom;
+            held.remove_prefix(kUtf8Bom.size());
+        }
+        longLine_->add(held);
+        std::string().swap(pending_);
+    }
+    longLine_->add(bytes);
+}
+
+bool ProfileValueFinder::takePending()
+{
+    if (longLine_) {
+        pending_ = bom_ + longLine_->standIn();
+        longLine_.reset();
+        bom_.clear();
+    }
+    takeLine(pending_);
+    pending_.clear();
+    return done_;
+}
+
 bool ProfileValueFinder::feed(std::string_view bytes)
 {
     while (!done_ && !bytes.empty()) {
-        std::size_t end = 0;
-        while (end < bytes.size() && !isLineEnd(bytes[end]))
-            ++end;
-        if (end == bytes.size()) {
-            pending_.append(bytes);
+        const std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
+        if (end == std::string_view::npos) {
+            keepPending(bytes);
             break;
         }
-        std::string_view line = bytes.substr(0, end);
-        if (!pending_.empty()) {
-            pending_.append(line);
-            line = pending_;
+        const std::string_view line = bytes.substr(0, end);
+        if (longLine_ || !pending_.empty()) {
+            keepPending(line);
+            takePending();
+        } else {
+            takeLine(line);
         }
-        takeLine(line);
-        pending_.clear();
         bytes.remove_prefix(end + 1);
     }
     return done_;
@@ -239,15 +425,16 @@ bool ProfileValueFinder::feed(std::string_view bytes)
 
 void ProfileValueFinder::finish()
 {
-    if (!done_ && !pending_.empty())
-        takeLine(pending_);
+    if (!done_ && (longLine_ || !pending_.empty()))
+        takePending();
     pending_.clear();
     done_ = true;
 }
 
 std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key)
 {
-    ProfileValueFinder finder(section, key);
+    // Every line is whole here: the file is too.
+    ProfileValueFinder finder(section, key, fileBytes.size());
     if (!finder.feed(fileBytes))
         finder.finish();
     return finder.valueText();

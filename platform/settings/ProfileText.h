@@ -65,11 +65,70 @@ private:
     bool inSection_ = false;
 };
 
+// How many bytes of one line ProfileValueFinder keeps whole by default.
+inline constexpr std::size_t kProfileLineKept = 64 * 1024;
+
+// A stand-in for one line too long to keep whole: fed the line's bytes in order, it
+// keeps only what the rules can still use, and gives a short line that the walker
+// reads exactly as it would read the whole one (the same kind, a name that matches
+// the same wanted names, the same value text). Names longer than nameKept bytes match
+// no wanted name; a value matters in its first kMaxValueText + 2 bytes, its length
+// beyond them and its last byte.
+class ProfileLongLine {
+public:
+    explicit ProfileLongLine(std::size_t nameKept);
+    void add(std::string_view bytes);
+    std::string standIn() const;
+
+    // One part of a line that is read as cutAtNul(trimmed at its end): its first
+    // `kept` bytes as they are, and beyond them only its last byte that counts.
+    class Part {
+    public:
+        explicit Part(std::size_t kept) : kept_(kept) {}
+        void add(std::string_view bytes);
+        std::size_t size() const { return head_.size(); }
+        bool beyond() const { return beyondFilled_ || beyondNul_; }
+        // Neither size() nor beyond() change any more.
+        bool settled() const { return nul_ || beyond(); }
+        // A text read the same as all the part's bytes.
+        std::string standIn() const;
+        // The first `size` kept bytes.
+        std::string_view head(std::size_t size) const { return std::string_view(head_).substr(0, size); }
+
+    private:
+        std::size_t kept_;
+        std::string head_;
+        bool nul_ = false;          // a NUL seen: nothing after it counts
+        bool beyondFilled_ = false; // a non-blank byte beyond the kept ones
+        bool beyondNul_ = false;    // the NUL came beyond the kept ones
+        bool nulRightAfter_ = false; // ... as the first byte beyond them
+        bool beyondAny_ = false;    // any byte beyond the kept ones
+        char lastFilled_ = 0;       // the last non-blank byte beyond them
+        char beforeNul_ = 0;        // the byte just before that NUL
+        char previous_ = 0;
+    };
+
+private:
+    void addToHeader(std::string_view bytes);
+
+    enum class Stage { Lead, Name, ValueLead, Value };
+    Stage stage_ = Stage::Lead;
+    Part name_;
+    Part value_;
+    bool bracket_ = false;  // the first non-blank byte is '['
+    bool headerLead_ = true; // still in the blanks after that '['
+    Part header_;
+    bool closed_ = false;   // a ']' came after the '['
+    std::size_t closedSize_ = 0; // the header part's kept bytes at the last ']'
+    bool closedBeyond_ = false;  // ... and whether it reached beyond them
+};
+
 // Finds a value text in a file that arrives in pieces: feed() the bytes in order,
-// then finish(). Holds only the unfinished line between pieces.
+// then finish(). Holds only the unfinished line between pieces, and of a line longer
+// than lineKept bytes only what ProfileLongLine keeps.
 class ProfileValueFinder {
 public:
-    ProfileValueFinder(std::string_view section, std::string_view key);
+    ProfileValueFinder(std::string_view section, std::string_view key, std::size_t lineKept = kProfileLineKept);
 
     // Takes the next bytes of the file; true once the answer is known, after which
     // the rest of the file need not be read.
@@ -82,9 +141,16 @@ public:
 
 private:
     bool takeLine(std::string_view line);
+    void keepPending(std::string_view bytes);
+    bool takePending();
 
     ProfileLineWalker walker_;
+    std::size_t lineKept_;
+    std::size_t nameKept_;
+    bool firstLine_ = true;
     std::string pending_;
+    std::optional<ProfileLongLine> longLine_;
+    std::string bom_; // a byte order mark before a long first line
     bool done_ = false;
     std::string value_;
 };

@@ -12,6 +12,10 @@ namespace {
 constexpr std::uint32_t kCorpusSeed = 20261214;
 constexpr int kCorpusFiles = 2000;
 constexpr std::size_t kFailuresShown = 12;
+// The reader is judged keeping this little of each line too, in pieces of this size:
+// most lines of the files are longer, so most go through what it keeps of them.
+constexpr std::size_t kLineKept = 8;
+constexpr std::size_t kPiece = 5;
 
 } // namespace
 
@@ -30,6 +34,18 @@ bool agree(const std::string& ours, const std::string& theirs, bool utf8)
     if (!utf8)
         return ours == theirs;
     return siloma::profileTextToInt(ours) == siloma::profileTextToInt(theirs);
+}
+
+std::string valueTextKeeping(std::string_view file, std::string_view section, std::string_view key,
+                             std::size_t lineKept, std::size_t piece)
+{
+    siloma::ProfileValueFinder finder(section, key, lineKept);
+    for (std::size_t at = 0; at < file.size(); at += piece) {
+        if (finder.feed(file.substr(at, piece)))
+            return finder.valueText();
+    }
+    finder.finish();
+    return finder.valueText();
 }
 
 void ProfileComparison::report(const ComparedFile& file, const std::string& what)
@@ -60,9 +76,14 @@ void ProfileComparison::judge(const ComparedFile& file, const std::vector<std::s
         const std::string label = "[" + section + "] " + key;
         const std::string ours = siloma::profileValueText(file.bytes, section, key);
         const std::string oursAfter = siloma::profileValueText(writtenBytes, section, key);
+        const std::string oursKept = valueTextKeeping(file.bytes, section, key, kLineKept, kPiece);
         if (!agree(ours, theirsBefore[q], utf8)) {
             differs = true;
             report(file, label + ": ours \"" + visibleBytes(ours) + "\", theirs \"" + visibleBytes(theirsBefore[q]) + "\"");
+        } else if (!agree(oursKept, theirsBefore[q], utf8)) {
+            differs = true;
+            report(file, label + " keeping " + std::to_string(kLineKept) + " bytes of a line: ours \""
+                             + visibleBytes(oursKept) + "\", theirs \"" + visibleBytes(theirsBefore[q]) + "\"");
         } else if (!agree(oursAfter, theirsAfter[q], utf8)) {
             differs = true;
             report(file, label + " after the writes: ours \"" + visibleBytes(oursAfter) + "\", theirs \""

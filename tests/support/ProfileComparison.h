@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace siloma::test {
@@ -25,6 +26,11 @@ std::vector<ComparedFile> comparedFiles();
 // decode as UTF-8, bytes past ASCII come back as other bytes; there the numbers the
 // program makes of the two texts must agree.
 bool agree(const std::string& ours, const std::string& theirs, bool utf8);
+
+// The value text the reader finds keeping only lineKept bytes of each line whole,
+// fed the file in pieces of `piece` bytes.
+std::string valueTextKeeping(std::string_view file, std::string_view section, std::string_view key,
+                             std::size_t lineKept, std::size_t piece);
 
 // Judges the answers for one file and counts what differs.
 class ProfileComparison {
