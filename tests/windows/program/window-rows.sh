@@ -91,12 +91,31 @@ open_table() {
   table_placed[$1]=1
 }
 
+# table_button_activates_shown NAME: with the table shown behind the active main
+# window (after a click on "Дальше!"), its button makes it the active window
+# again: Enter then presses its "Закрыть". (Windows activates a window as it
+# shows it; a shown one only when asked.)
+table_button_activates_shown() {
+  local id
+  open_table "$1" || return 1
+  button $next_button
+  poll 5 is_active "$window" || { echo "the main window is not active after Дальше!: $(active_window)"; return 1; }
+  open_table "$1" || return 1
+  id=${table_id[$1]}
+  poll 5 is_active "$id" || { echo "the $1 table, shown, was not made active by its button: $(active_window)"; return 1; }
+  xdotool key Return
+  poll 5 hidden "$id" || { echo "Enter did not close the $1 table"; return 1; }
+}
+
 mkdir -p "$work/rows"
 cp "$source_dir/Help.txt" "$work/rows/"
 focus_by_window_manager=1 start_siloma rows "$(printf '[Main]\r\nSelected=2\r\nShow=0\r\n')"
 check "focus after start" focus_after_start
 xdotool windowmove --sync "$("$probe" frame "$window")" 620 780 || fail "cannot move the main window"
 frames_keys_and_closing
+for t in "${tables[@]}"; do
+  check "the $t table's button activates it when shown" table_button_activates_shown "$t"
+done
 # Restored with a table shown, the program shows the table again without
 # activating it (ShowWindow with SW_SHOWNOACTIVATE, as Wine's trace shows), but
 # openbox focuses the X window that Wine maps for it, and Wine then makes the
