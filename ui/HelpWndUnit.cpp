@@ -2,6 +2,7 @@
 
 #include "Density.h"
 #include "ErrorDisplay.h"
+#include "FixedFrame.h"
 #include "HelpText.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 
 // Dialog frame: a title bar with the close box only.
 constexpr Qt::WindowFlags helpWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
 
 // The layout is designed at 120 dpi with Tahoma of character height 17, whose text
 // height is 21 there (the main window's design has 16).

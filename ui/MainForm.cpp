@@ -4,6 +4,7 @@
 #include "ButtonKeys.h"
 #include "Density.h"
 #include "ErrorDisplay.h"
+#include "FixedFrame.h"
 #include "GlyphSheets.h"
 #include "Handlers.h"
 #include "HelpWndUnit.h"
@@ -40,7 +41,7 @@ using siloma::SymbolSetKind;
 namespace {
 
 constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
 
 // A stored choice: its low 8 bits, and anything above 2 is 2.
 template <class Choice>

@@ -1,6 +1,7 @@
 #include "TableWindow.h"
 
 #include "ButtonKeys.h"
+#include "FixedFrame.h"
 #include "GlyphSurface.h"
 
 #include <QFont>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr Qt::WindowFlags tableWindowFlags = Qt::Window | Qt::CustomizeWindowHint
-    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
 
 // The native window's request to be shown without taking the focus (the window
 // system's "no user time" on X11, "show without activating" on Windows), which Qt

@@ -379,7 +379,9 @@ main_close_box_ends() {
   for t in "${tables[@]}"; do
     ! "$probe" find "${table_title[$t]}" >/dev/null 2>&1 || { echo "the $t table outlived the program"; return 1; }
   done
-  grep -qx 'Selected=1' "$dir/siloma.ini" || { echo "the choice was not written: $(cat "$dir/siloma.ini" 2>/dev/null)"; return 1; }
+  # (The Windows program ends its lines with CR LF.)
+  tr -d '\r' <"$dir/siloma.ini" | grep -qx 'Selected=1' ||
+    { echo "the choice was not written: $(cat "$dir/siloma.ini" 2>/dev/null)"; return 1; }
 }
 
 # tidy_up: after a row that failed half-way, the help window (modal: it blocks

@@ -1,0 +1,95 @@
+/* Reads what Windows itself holds about the program's windows, for the tests of
+ * the window behaviours under Wine, where the X window manager only sees Wine's
+ * translation of it. Windows are named by their X window ids, as the tests'
+ * xdotool and x11probe name them (Wine keeps each top-level window's X id in a
+ * window property).
+ *
+ *   window_probe.exe style XID    the window's frame as Windows has it: words of
+ *                                 caption sysmenu minimizebox maximizebox
+ *                                 thickframe dlgframe border dlgmodalframe
+ *   window_probe.exe foreground   the X id of the foreground window (0 if none,
+ *                                 or one that Wine did not make)
+ *   window_probe.exe zorder       the X ids of the visible top-level windows,
+ *                                 top first, one a line */
+
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+static const char xid_property[] = "__wine_x11_whole_window";
+
+static unsigned long xid_of(HWND window)
+{
+    return window ? (unsigned long)(ULONG_PTR)GetPropA(window, xid_property) : 0;
+}
+
+struct search {
+    unsigned long xid;
+    HWND found;
+};
+
+static BOOL CALLBACK match_xid(HWND window, LPARAM data)
+{
+    struct search *search = (struct search *)data;
+    if (xid_of(window) != search->xid)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+static BOOL CALLBACK print_if_visible(HWND window, LPARAM data)
+{
+    (void)data;
+    if (IsWindowVisible(window) && xid_of(window))
+        printf("%lu\n", xid_of(window));
+    return TRUE;
+}
+
+static int print_style(unsigned long xid)
+{
+    struct search search = {xid, NULL};
+    LONG style, extended;
+    EnumWindows(match_xid, (LPARAM)&search);
+    if (!search.found) {
+        fprintf(stderr, "no top-level window has the X id %lu\n", xid);
+        return 1;
+    }
+    style = GetWindowLongW(search.found, GWL_STYLE);
+    extended = GetWindowLongW(search.found, GWL_EXSTYLE);
+    /* WS_CAPTION is WS_BORDER | WS_DLGFRAME: the caption is named for itself. */
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        printf("caption ");
+    else if (style & WS_DLGFRAME)
+        printf("dlgframe ");
+    else if (style & WS_BORDER)
+        printf("border ");
+    if (style & WS_SYSMENU)
+        printf("sysmenu ");
+    if (style & WS_MINIMIZEBOX)
+        printf("minimizebox ");
+    if (style & WS_MAXIMIZEBOX)
+        printf("maximizebox ");
+    if (style & WS_THICKFRAME)
+        printf("thickframe ");
+    if (extended & WS_EX_DLGMODALFRAME)
+        printf("dlgmodalframe ");
+    printf("\n");
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && strcmp(argv[1], "style") == 0)
+        return print_style(strtoul(argv[2], NULL, 0));
+    if (argc == 2 && strcmp(argv[1], "foreground") == 0) {
+        printf("%lu\n", xid_of(GetForegroundWindow()));
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "zorder") == 0) {
+        EnumWindows(print_if_visible, 0);
+        return 0;
+    }
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder\n");
+    return 2;
+}
