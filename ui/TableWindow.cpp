@@ -96,7 +96,11 @@ void TableWindow::followOwnerState(QWidget& owner)
             handle->setProperty(showWithoutActivatingProperty, false);
         setAttribute(Qt::WA_ShowWithoutActivating, false);
         // A window shown later lands on top: the main window, active, goes back above it.
+        // On Windows an owned window stays above its owner anyway, and raising the
+        // owner there as it is restored moves it to the foot of the screen.
+#ifndef Q_OS_WIN
         owner.raise();
+#endif
     }
 }
 
