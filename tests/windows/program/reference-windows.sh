@@ -84,9 +84,18 @@ xdotool windowactivate "$window"
 poll 5 shown "$window" && poll 5 shown "$hiragana" && poll 5 shown "$katakana" ||
   fail "restored main window: a window did not come back"
 # Esc in a table does nothing (it has no cancel button); Enter presses "Закрыть".
+# active WINDOW: WINDOW is the active window now (read afresh at each call, for poll).
+active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$(printf '%d' "$1")" ]
+}
+# activated WINDOW: asks for WINDOW's activation, which a busy Wine may drop, and
+# tells whether it is active a moment later.
+activated() {
+  xdotool windowactivate "$1" 2>/dev/null
+  poll 1 active "$1"
+}
 for t in "$hiragana" "$katakana"; do
-  xdotool windowactivate --sync "$t"
-  poll 5 test "$(xdotool getactivewindow)" = "$(printf '%d' "$t")" || fail "a table is not active after activation"
+  poll 5 activated "$t" || fail "a table is not active after activation"
   xdotool key Escape
   sleep 0.5
   shown "$t" || fail "Esc hid a table"
