@@ -80,12 +80,11 @@ void CardCycle::PickNext()
 void CardCycle::PickFromOrders()
 {
     // Only Both is factor 2; its items run 0..141 over the full list.
-    if (SelectedSet == SymbolSetKind::Both) {
-        CurIndex = Items.nextItem(orders_, SymbolSetKind::Both);
-        CurList = GlyphListName::Full;
-    } else {
-        CurIndex = Items.nextItem(orders_, SelectedSet);
-        CurList = SelectedSet == SymbolSetKind::Hiragana ? GlyphListName::Hiragana : GlyphListName::Katakana;
+    CurIndex = Items.nextItem(orders_, SelectedSet);
+    switch (SelectedSet) {
+    case SymbolSetKind::Hiragana: CurList = GlyphListName::Hiragana; break;
+    case SymbolSetKind::Katakana: CurList = GlyphListName::Katakana; break;
+    case SymbolSetKind::Both: CurList = GlyphListName::Full; break;
     }
 }
 
