@@ -5,20 +5,24 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int columns = 5;
-constexpr int cellWidth = 56;
-constexpr int cellHeight = 36;
+// Room around a cell's text, each side.
+constexpr int cellMargin = 6;
 
 QString kanaOf(int item)
 {
@@ -45,9 +49,21 @@ QString cellText(int item, const siloma::ItemCounts& counts)
         .arg(counts.missed);
 }
 
+// The width of the longest reading ("ди/дзи") in a font: what the cells and the
+// list are measured by, so that no reading is cut short at any density.
+int widestReading(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (int item = 0; item < siloma::RowCount; ++item)
+        widest = std::max(widest, metrics.horizontalAdvance(readingOf(item)));
+    return widest;
+}
+
 QTableWidget* kanaTable(const QString& name, QWidget* parent)
 {
     auto* table = new QTableWidget(siloma::TableRowCount, columns, parent);
+    const int cellWidth = widestReading(table->fontMetrics()) + 2 * cellMargin;
+    const int cellHeight = 2 * table->fontMetrics().lineSpacing() + cellMargin;
     table->setAccessibleName(name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -108,7 +124,11 @@ TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
     auto* listLabel = new QLabel(QStringLiteral("Чаще всего ошибки"), this);
     mostMissed_ = new QListWidget(this);
     mostMissed_->setAccessibleName(QStringLiteral("Чаще всего ошибки"));
-    mostMissed_->setMinimumWidth(300);
+    // Wide enough for the longest line the list can have, without a scroll bar.
+    const QFontMetrics listMetrics = mostMissed_->fontMetrics();
+    mostMissed_->setMinimumWidth(widestReading(listMetrics)
+                                 + listMetrics.horizontalAdvance(QStringLiteral("ヂ : ошибок 9999, последняя 31.12.2099"))
+                                 + 4 * cellMargin + mostMissed_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     listLabel->setBuddy(mostMissed_);
     listColumn->addWidget(listLabel);
     listColumn->addWidget(mostMissed_);

@@ -9,12 +9,14 @@
 #include "RowsDialog.h"
 #include "TotalsWnd.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -137,6 +139,36 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: ошибок 2,"));
     EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
     EXPECT_TRUE(totals.drillButton()->isEnabled());
+}
+
+// No reading is cut short: "ди/дзи", the longest, fits its cell, and the longest
+// line of the most-missed list fits the list, in the fonts the windows use, here
+// those of a dense screen (the text 1.5 times its usual size).
+TEST(TotalsWnd, EveryReadingAndListLineFitsUncut)
+{
+    const QFont usual = QApplication::font();
+    QFont large = usual;
+    large.setPixelSize(20);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    Progress progress;
+    constexpr int di = 57; // ぢ, "ди/дзи"
+    for (int miss = 0; miss < 1000; ++miss)
+        progress.recordVerdict(di + RowCount, false, 4102401600); // 2099-12-31, noon UTC
+    TotalsWnd totals(progress);
+    totals.show();
+    for (const bool katakana : {false, true}) {
+        QTableWidget* table = totals.table(katakana);
+        const QFontMetrics metrics(table->font());
+        QTableWidgetItem* cell = table->item(12, 1);
+        ASSERT_TRUE(cell->text().endsWith(QStringLiteral("ди/дзи"))) << cell->text().toStdString();
+        EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("ди/дзи")), table->columnWidth(1)) << katakana;
+        EXPECT_LE(2 * metrics.height(), table->rowHeight(12)) << katakana;
+    }
+    QListWidget* list = totals.mostMissedList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("ヂ ди/дзи: ошибок 1000, последняя 31.12.2099"));
+    EXPECT_LT(QFontMetrics(list->font()).horizontalAdvance(list->item(0)->text()), list->viewport()->width());
 }
 
 TEST(TotalsWnd, ShadesDeepenWithTheMisses)
