@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -96,6 +97,9 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
     plainPronFont_ = RusPron->font();
     plainPronPalette_ = RusPron->palette();
+    rightPronPalette_ = wrongPronPalette_ = plainPronPalette_;
+    rightPronPalette_.setColor(QPalette::Text, QColor(0, 110, 0));
+    wrongPronPalette_.setColor(QPalette::Text, QColor(190, 0, 0));
     practiceMenu_ = new siloma::PracticeMenu(*this);
     bindHandler(practiceMenu_, &siloma::PracticeMenu::optionsChosen, this, &TMainFormWnd::PracticeMenuClick);
     bindHandler(practiceMenu_, &siloma::PracticeMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
@@ -355,21 +359,28 @@ void TMainFormWnd::onVerdict(const siloma::CardVerdict& verdict)
 
 void TMainFormWnd::markReading(const QString& text, bool right)
 {
-    QPalette palette = plainPronPalette_;
-    palette.setColor(QPalette::Text, right ? QColor(0, 110, 0) : QColor(190, 0, 0));
-    RusPron->setPalette(palette);
-    // A reading with the learner's answer beside it may not fit at the box's size.
-    QFont font = plainPronFont_;
-    const int room = RusPron->contentsRect().width() - 2 * RusPron->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
-    while (QFontMetrics(font).horizontalAdvance(text) > room && QFontInfo(font).pixelSize() > 8) {
-        if (font.pixelSize() > 0)
-            font.setPixelSize(font.pixelSize() * 9 / 10);
-        else
-            font.setPointSizeF(font.pointSizeF() * 0.9);
-        pronShrunk_ = true;
+    RusPron->setPalette(right ? rightPronPalette_ : wrongPronPalette_);
+    // A reading with the learner's answer beside it may not fit at the box's size:
+    // its font is made smaller in steps of a tenth until it does. The reading
+    // alone always fits (the box is made for the longest), and is not measured:
+    // measuring a text costs more than the rest of a press.
+    if (text != QString::fromStdString(cycle_.curPron())) {
+        QFont font = plainPronFont_;
+        const int room = RusPron->contentsRect().width() - 2 * RusPron->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        const int width = QFontMetrics(font).horizontalAdvance(text);
+        if (width > room) {
+            // The width follows the size: the steps are counted from the first
+            // measure, and a text that rounding leaves too wide takes one more.
+            int pixels = QFontInfo(font).pixelSize();
+            int steps = static_cast<int>(std::ceil(std::log(double(room) / width) / std::log(0.9)));
+            for (; pixels > 8 && (steps > 0 || QFontMetrics(font).horizontalAdvance(text) > room); --steps) {
+                pixels = pixels * 9 / 10;
+                font.setPixelSize(pixels);
+            }
+            RusPron->setFont(font);
+            pronShrunk_ = true;
+        }
     }
-    if (pronShrunk_)
-        RusPron->setFont(font);
     RusPron->setText(text);
     RusPron->setCursorPosition(0);
     pronMarked_ = true;

@@ -141,6 +141,8 @@ private:
     // The reading box as it is when it shows no verdict.
     QFont plainPronFont_;
     QPalette plainPronPalette_;
+    QPalette rightPronPalette_; // a verdict's colours
+    QPalette wrongPronPalette_;
     bool pronMarked_ = false; // in the verdict's colour
     bool pronShrunk_ = false; // in a smaller font, to fit
     // The context menu, a child of this window; made before FormCreate.

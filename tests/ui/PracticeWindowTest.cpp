@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -148,6 +150,41 @@ TEST_F(PracticeWindowTest, TypedAnswersAreCheckedAndTheVerdictShownAndSpoken)
     press();
     EXPECT_EQ(w.RusPron->text(), reading(2));
     EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: у, ответа нет"));
+}
+
+// A long wrong answer beside the reading is shown whole in a smaller font; a right
+// answer and the next card have the box's own font.
+TEST_F(PracticeWindowTest, AVerdictWithALongAnswerFitsTheBox)
+{
+    TMainFormWnd& w = build(); // "а", "и", "у", ...
+    choose(w.SymbolSet, 0);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    const QFont plain = w.RusPron->font();
+    const auto fits = [&] {
+        return QFontMetrics(w.RusPron->font()).horizontalAdvance(w.RusPron->text()) < w.RusPron->contentsRect().width();
+    };
+
+    press(); // "а"
+    type(QStringLiteral("а"));
+    press();
+    EXPECT_EQ(w.RusPron->font(), plain) << "a right answer";
+
+    press(); // "и"
+    type(QStringLiteral("щщщщщ"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("и ≠ щщщщщ"));
+    EXPECT_LT(QFontInfo(w.RusPron->font()).pixelSize(), QFontInfo(plain).pixelSize());
+    EXPECT_GT(QFontInfo(w.RusPron->font()).pixelSize(), QFontInfo(plain).pixelSize() / 3) << "no smaller than needed";
+    EXPECT_TRUE(fits()) << "the whole verdict is seen";
+
+    press(); // "у"
+    EXPECT_EQ(w.RusPron->font(), plain) << "the next card";
+    type(QStringLiteral("ю"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("у ≠ ю"));
+    EXPECT_EQ(w.RusPron->font(), plain) << "a short answer fits as it is";
 }
 
 TEST_F(PracticeWindowTest, UnderTheOtherOrdersTheBoxStaysReadOnlyAndNotKnownGrades)
