@@ -17,8 +17,9 @@ content to the screen, which the preloaded probe (first_paint_probe) reports
 through a pipe. The probe also records the start-up trace points that the
 program (and the baseline) mark as each step ends, with the peak resident memory
 so far: the breakdown by phase is the median time from one mark to the next.
-Half a second after the first paint the process is ended (SIGTERM) and its peak
-resident set size is read from wait4().
+Half a second after the first paint the process is ended (SIGTERM, which the
+program takes as the session's end: it saves and exits) and its peak resident
+set size is read from wait4().
 
 Prints the breakdown, the medians and the ratios program / baseline per platform
 against the goal (start-up at most GOAL_RATIO times the baseline's, judged by the
@@ -26,10 +27,13 @@ median of the ratios of neighbouring starts; peak memory at most GOAL_EXTRA_MIB
 above it, judged by the medians), saying plainly when it is missed; with --json,
 also writes them to a file for bench/table.py.
 
-Then, offscreen, the program alone starts alternately beside a small settings
-file and beside one of --large-settings-mib MiB whose section comes last, the
-most the reader ever has to read: the difference of the medians is what a large
-file costs at start.
+Then, offscreen, the program alone starts alternately beside the files it may
+find in its folder: a small settings file (the additions off, as on a first
+start); the same with the additions on; those with a year of progress (a
+history of 100,000 answers); and a settings file of --large-settings-mib MiB
+whose section comes last, the most the reader ever has to read. Each against
+the small one, run by run: the median of the differences of neighbouring starts
+is what those files cost at start, in time to first paint and in peak memory.
 """
 
 import argparse
@@ -113,7 +117,9 @@ def run_once(program, env, workdir):
     os.kill(process.pid, signal.SIGTERM)
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    if painted is None or process.returncode != -signal.SIGTERM:
+    # The program ends on SIGTERM as its "Выход" ends it (exit code 0), the
+    # baseline is ended by it.
+    if painted is None or process.returncode not in (0, -signal.SIGTERM):
         with open(log_path, "rb") as log:
             detail = log.read().decode(errors="replace").strip()
         what = "painted no window" if painted is None else "did not run until it was ended"
@@ -182,11 +188,53 @@ def session_bus():
 SMALL_SETTINGS = b"[Main]\nSelected=1\nShow=0\n"
 
 
+ADDITIONS_ON = SMALL_SETTINGS + b"[Practice]\nTypedAnswers=1\nMissedAgain=1\nRows=1023\n"
+
+# The 71 hiragana in the order of the program's items; katakana lie 0x60 above.
+HIRAGANA = ("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわんを"
+            "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ")
+
+
 def large_settings(mib):
     """A settings file of mib MiB of other lines with the program's section last."""
     line = b"; " + b"-" * 77 + b"\n"
     body = line * (mib * 1024 * 1024 // len(line))
     return b"[Other]\n" + body + SMALL_SETTINGS
+
+
+def year_of_progress(answers=100_000, seed=1):
+    """A progress file of a year of daily practice: answers spread over all 142
+    kana, about one in five missed, the last miss on some day of the year."""
+    rng = random.Random(seed)
+    kana = list(HIRAGANA) + [chr(ord(k) + 0x60) for k in HIRAGANA]
+    shown = [0] * len(kana)
+    for _ in range(answers):
+        shown[rng.randrange(len(kana))] += 1
+    year_start = 1735689600  # 2025-01-01 UTC
+    lines = ["siloma-progress 1", "# kana, shown, right, missed, last missed (seconds since 1970, UTC)"]
+    for k, count in zip(kana, shown):
+        missed = sum(1 for _ in range(count) if rng.random() < 0.2)
+        last = year_start + rng.randrange(365 * 86400) if missed else 0
+        lines.append(f"{k} {count} {count - missed} {missed} {last}")
+    lines.append("end")
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+# What the program finds in its folder at start, by name: the files (name ->
+# bytes), the case it is measured against and the goals for the difference
+# (milliseconds to first paint, MiB of peak memory; None: no goal).
+def folder_cases(large_mib):
+    progress = "additions on, a year of progress (100,000 answers)"
+    cases = {
+        "additions off": ({"siloma.ini": SMALL_SETTINGS}, None, None, None),
+        "additions on": ({"siloma.ini": ADDITIONS_ON}, "additions off", 2.0, None),
+        progress: ({"siloma.ini": ADDITIONS_ON, "siloma-progress.ini": year_of_progress()}, "additions on", 5.0, 1.0),
+    }
+    if large_mib > 0:
+        # The bound scales with the file: 2 s and 64 MiB for a GiB.
+        cases[f"a {large_mib} MiB settings file of one section"] = (
+            {"siloma.ini": large_settings(large_mib)}, "additions off", 2000.0 * large_mib / 1024, 64.0)
+    return cases
 
 
 # The session bus that a start under Xvfb finds, by name: (the words that name
@@ -217,17 +265,18 @@ def with_bus(env, address):
     return env
 
 
-def measure(starts, runs, workroot, settings=None):
+def measure(starts, runs, workroot, folders=None):
     """Alternating runs after one unmeasured warm-up start of each; starts is
     name -> (executable, environment), run in that order in every round. With
-    settings (name -> bytes), each run of that name finds them in siloma.ini."""
+    folders (name -> {file name: bytes}), each run of that name finds those
+    files in its folder."""
     results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in starts}
     for round_number in range(runs + 1):
         for name, (path, env) in starts.items():
             workdir = tempfile.mkdtemp(dir=workroot)
-            if settings and name in settings:
-                with open(os.path.join(workdir, "siloma.ini"), "wb") as f:
-                    f.write(settings[name])
+            for file_name, content in ((folders or {}).get(name) or {}).items():
+                with open(os.path.join(workdir, file_name), "wb") as f:
+                    f.write(content)
             paint_ms, rss_kib, marks = run_once(path, env, workdir)
             shutil.rmtree(workdir)
             if round_number > 0:
@@ -331,6 +380,18 @@ def goal_verdict(figures):
     return "met" if not missed else "MISSED: " + "; ".join(missed)
 
 
+def folder_verdict(figures):
+    """Whether the extra time and memory of a folder case meet its goals."""
+    missed = []
+    if figures["goal_ms"] is not None and figures["extra_ms"] > figures["goal_ms"]:
+        missed.append(f"{figures['extra_ms']:+.2f} ms > {figures['goal_ms']:g} ms")
+    if figures["goal_mib"] is not None and figures["extra_mib"] > figures["goal_mib"]:
+        missed.append(f"{figures['extra_mib']:+.2f} MiB > {figures['goal_mib']:g} MiB")
+    goals = [f"<= +{g:g} {unit}" for g, unit in ((figures["goal_ms"], "ms"), (figures["goal_mib"], "MiB"))
+             if g is not None]
+    return (", ".join(goals) or "none") + (", MISSED: " + "; ".join(missed) if missed else ", met" if goals else "")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the siloma executable")
@@ -390,15 +451,22 @@ def main():
                     report[platform_name(platform, case)] = figures
             else:
                 parser.error(f"unknown platform {platform}")
-        if args.large_settings_mib > 0:
-            settings = {"small": SMALL_SETTINGS, "large": large_settings(args.large_settings_mib)}
-            env = dict(base_env, QT_QPA_PLATFORM="offscreen")
-            same = {"small": (programs["program"], env), "large": (programs["program"], env)}
-            results = measure(same, args.runs, workroot, settings)
-            small = statistics.median(results["small"]["paint_ms"])
-            large = statistics.median(results["large"]["paint_ms"])
-            large_report = {"mib": args.large_settings_mib, "runs": len(results["small"]["paint_ms"]),
-                            "small_ms": small, "large_ms": large, "extra_ms": large - small}
+        # What the files in the program's folder cost at start, each against another.
+        cases = folder_cases(args.large_settings_mib)
+        env = dict(base_env, QT_QPA_PLATFORM="offscreen")
+        results = measure({name: (programs["program"], env) for name in cases}, args.runs, workroot,
+                          {name: case[0] for name, case in cases.items()})
+        folder_report = {"runs": args.runs, "cases": {}}
+        for name, (_, against, goal_ms, goal_mib) in cases.items():
+            paint, rss = results[name]["paint_ms"], results[name]["rss_kib"]
+            figures = {"paint_ms": statistics.median(paint), "rss_mib": statistics.median(rss) / 1024,
+                       "against": against, "goal_ms": goal_ms, "goal_mib": goal_mib}
+            if against:
+                cpu = lambda case: [marks[-1][3] for marks in results[case]["marks"]]
+                figures["extra_cpu_ms"] = statistics.median(a - b for a, b in zip(cpu(name), cpu(against)))
+                figures["extra_ms"] = statistics.median(a - b for a, b in zip(paint, results[against]["paint_ms"]))
+                figures["extra_mib"] = statistics.median(a - b for a, b in zip(rss, results[against]["rss_kib"])) / 1024
+            folder_report["cases"][name] = figures
 
     for platform, figures in report.items():
         print_breakdown(platform, figures)
@@ -416,14 +484,16 @@ def main():
             against = figures["against_session"]
             print(f"{platform} against the same start inside a D-Bus session, run by run: "
                   f"program {against['program']:.3f}, baseline {against['baseline']:.3f}")
-    if args.large_settings_mib > 0:
-        print(f"settings  first paint beside a {large_report['mib']} MiB settings file: {large_report['large_ms']:.1f} ms, "
-              f"beside a small one {large_report['small_ms']:.1f} ms, extra {large_report['extra_ms']:+.1f} ms "
-              f"(medians of {large_report['runs']} runs, offscreen)")
+    for name, figures in folder_report["cases"].items():
+        line = f"folder    {name}: first paint {figures['paint_ms']:.1f} ms, peak RSS {figures['rss_mib']:.1f} MiB"
+        if figures["against"]:
+            line += (f"; against {figures['against']}, run by run: {figures['extra_ms']:+.2f} ms "
+                     f"({figures['extra_cpu_ms']:+.2f} ms of processor time), {figures['extra_mib']:+.2f} MiB; "
+                     f"goal: {folder_verdict(figures)}")
+        print(line + f" (medians of {folder_report['runs']} runs, offscreen)")
     if args.json:
         with open(args.json, "w") as out:
-            json.dump({"platforms": report, "large_settings": large_report if args.large_settings_mib > 0 else None},
-                      out, indent=1)
+            json.dump({"platforms": report, "folder": folder_report}, out, indent=1)
 
 
 if __name__ == "__main__":

@@ -84,18 +84,24 @@ def main():
         rows.append((f"peak resident memory, {platform}: program - baseline",
                      f"{extra:+.1f} MiB ({program['rss_mib']:.1f} / {baseline['rss_mib']:.1f})",
                      f"<= +{GOAL_EXTRA_MIB:g} MiB", "met" if extra <= GOAL_EXTRA_MIB else "MISSED"))
-    large = startup_report.get("large_settings")
-    if large:
-        extra_ms = large["extra_ms"]
-        rows.append((f"start-up beside a {large['mib']} MiB settings file, offscreen: extra time",
-                     f"{extra_ms:+.0f} ms ({large['large_ms']:.0f} / {large['small_ms']:.0f} ms)",
-                     "< +500 ms", "met" if extra_ms < 500 else "MISSED"))
+    folder = startup_report.get("folder") or {"cases": {}}
+    for name, f in folder["cases"].items():
+        if not f["against"]:
+            continue
+        goals = [(f["extra_ms"], f["goal_ms"], "ms"), (f["extra_mib"], f["goal_mib"], "MiB")]
+        set_goals = [(value, goal, unit) for value, goal, unit in goals if goal is not None]
+        rows.append((f"start-up, offscreen: {name}, against {f['against']}",
+                     f"{f['extra_ms']:+.1f} ms, {f['extra_mib']:+.2f} MiB",
+                     ", ".join(f"<= +{goal:g} {unit}" for _, goal, unit in set_goals) or "-",
+                     ("met" if all(value <= goal for value, goal, _ in set_goals) else "MISSED") if set_goals else "-"))
 
     ui = medians(args.ui)
     orders = ["symbol first", "reading first", "together"]
     for order, label in enumerate(orders):
         timed(f"press of \"Дальше!\", {label}: handler to repainted surface", ui,
               f"BM_Press/order:{order}/repeats:10", "us", PRESS_US)
+    timed("press of \"Дальше!\", every addition on (typed answers, missed cards again)", ui,
+          "BM_PressWithAdditions/repeats:10", "us", PRESS_US)
     for katakana, label in enumerate(["hiragana", "katakana"]):
         timed(f"{label} table window shown, first time", ui,
               f"BM_ShowTableFirst/katakana:{katakana}/iterations:20/repeats:5/manual_time", "ms", 5)
