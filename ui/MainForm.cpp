@@ -124,12 +124,14 @@ void TMainFormWnd::FormCreate(QObject*)
 {
     {
         const siloma::IniFile settings(SettingsFileName);
-        cycle_.SelectedSet = storedChoice<SymbolSetKind>(settings.ReadInteger("Main", "Selected", 2));
-        cycle_.ShowOrder = storedChoice<ShowOrderKind>(settings.ReadInteger("Main", "Show", 0));
-        cycle_.Practice = siloma::readPracticeOptions(settings);
-        const std::optional<siloma::RowChoice> rows = siloma::readChosenRows(settings);
-        rowsKept_ = rows.has_value();
-        rows_ = rows.value_or(siloma::RowChoice());
+        const siloma::IniFile::Key keys[] = {{"Main", "Selected", 2}, {"Main", "Show", 0}};
+        const std::vector<std::int32_t> values = settings.ReadIntegers(keys);
+        cycle_.SelectedSet = storedChoice<SymbolSetKind>(values[0]);
+        cycle_.ShowOrder = storedChoice<ShowOrderKind>(values[1]);
+        const siloma::StoredPractice practice = siloma::readStoredPractice(settings);
+        cycle_.Practice = practice.options;
+        rowsKept_ = practice.rows.has_value();
+        rows_ = practice.rows.value_or(siloma::RowChoice());
         cycle_.Items = siloma::ItemFilter::ofRows(rows_);
     }
     practiceMenu_->setOptions(cycle_.Practice);

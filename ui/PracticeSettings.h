@@ -12,12 +12,17 @@
 
 namespace siloma {
 
-PracticeOptions readPracticeOptions(const IniFile& settings);
+// What the file holds of the additions, read in one pass: the choices, and the
+// chosen rows or none when the file names none (no key, or no number).
+struct StoredPractice {
+    PracticeOptions options;
+    std::optional<RowChoice> rows;
+};
+StoredPractice readStoredPractice(const IniFile& settings);
+
 // Writes both keys, each with the settings file's safe write.
 void writePracticeOptions(IniFile& settings, const PracticeOptions& options);
 
-// The chosen rows, or none when the file names none (no key, or no number).
-std::optional<RowChoice> readChosenRows(const IniFile& settings);
 void writeChosenRows(IniFile& settings, const RowChoice& rows);
 
 } // namespace siloma

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,26 +11,38 @@ namespace siloma {
 
 namespace {
 
-std::string readValueText(const std::string& fileName, std::string_view section, std::string_view key)
+// The value texts of the keys, found in one pass over the file: reading stops as
+// soon as every one is known.
+std::vector<std::string> readValueTexts(const std::string& fileName, std::span<const IniFile::Key> keys)
 {
+    std::vector<std::string> texts(keys.size());
     files::OpenResult opened = files::openForReading(fileName);
     if (opened.status == files::OpenStatus::Missing && files::recoverInterruptedReplacement(fileName))
         opened = files::openForReading(fileName);
     if (opened.status != files::OpenStatus::Opened)
-        return {};
-    ProfileValueFinder finder(section, key);
+        return texts;
+    std::vector<ProfileValueFinder> finders;
+    finders.reserve(keys.size());
+    for (const IniFile::Key& key : keys)
+        finders.emplace_back(key.section, key.key);
     std::vector<char> chunk(kSettingsReadPiece);
-    for (;;) {
+    for (std::size_t open = finders.size(); open > 0;) {
         const long long n = opened.file.read(chunk.data(), chunk.size());
         if (n < 0)
-            return {};
-        if (n == 0) {
-            finder.finish();
-            return finder.valueText();
+            return std::vector<std::string>(keys.size());
+        open = 0;
+        for (ProfileValueFinder& finder : finders) {
+            if (finder.done())
+                continue;
+            if (n == 0)
+                finder.finish();
+            else if (!finder.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n))))
+                ++open;
         }
-        if (finder.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n))))
-            return finder.valueText();
     }
+    for (std::size_t i = 0; i < finders.size(); ++i)
+        texts[i] = finders[i].valueText();
+    return texts;
 }
 
 // How a write ended: written, or not, with what the learner must know beyond
@@ -107,11 +120,23 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
+    const Key keys[] = {{section, key, defaultValue}};
+    return ReadIntegers(keys).front();
+}
+
+std::vector<std::int32_t> IniFile::ReadIntegers(std::span<const Key> keys) const
+{
+    std::vector<std::int32_t> values;
+    for (const Key& key : keys)
+        values.push_back(key.defaultValue);
     try {
-        return profileTextToInt(readValueText(fileName_, section, key)).value_or(defaultValue);
+        const std::vector<std::string> texts = readValueTexts(fileName_, keys);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            values[i] = profileTextToInt(texts[i]).value_or(keys[i].defaultValue);
     } catch (...) {
-        return defaultValue; // reading never fails, not even short of memory
+        // Reading never fails, not even short of memory: the defaults stand.
     }
+    return values;
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)

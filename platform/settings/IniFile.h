@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace siloma {
 
@@ -32,6 +34,16 @@ public:
     // folder, a FIFO or a device reads as empty. A file missing because a writer was
     // killed in the middle of replacing it (Windows) is put back first. Never throws.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+
+    // A key to read, and what it reads as when it gives no number.
+    struct Key {
+        std::string_view section;
+        std::string_view key;
+        std::int32_t defaultValue;
+    };
+    // What ReadInteger gives for each key, in their order, found in one pass over
+    // the file: a large file is read once for them all, not once a key.
+    std::vector<std::int32_t> ReadIntegers(std::span<const Key> keys) const;
 
     // Writes value as decimal text into the line that ReadInteger reads (or adds the
     // key, or the section); throws std::runtime_error("Unable to write to " + fileName)

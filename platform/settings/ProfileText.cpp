@@ -193,6 +193,13 @@ ProfileLine ProfileLineWalker::take(std::string_view line)
             seen.skipped = kUtf8Bom.size();
     }
     seen.content = line.substr(seen.skipped);
+    if (!inSection_) {
+        // Before the section only its header matters, and a header's first
+        // non-blank byte is '[': other lines are passed over at a glance.
+        const std::size_t begin = skipBlanks(seen.content, 0);
+        if (begin == seen.content.size() || seen.content[begin] != '[')
+            return seen;
+    }
     const LineInfo info = classifyLine(seen.content);
     if (info.kind == LineInfo::Kind::Header) {
         if (inSection_) {
@@ -405,20 +412,29 @@ bool ProfileValueFinder::takePending()
 
 bool ProfileValueFinder::feed(std::string_view bytes)
 {
-    while (!done_ && !bytes.empty()) {
-        const std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
-        if (end == std::string_view::npos) {
-            keepPending(bytes);
+    // A line ends at the first CR or LF. Each is looked for again only once the
+    // lines have passed the one found: looking for both at every line would scan
+    // the rest of the piece for the one a file never has, line after line.
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t start = 0, lf = bytes.find('\n'), cr = bytes.find('\r');
+    while (!done_ && start < bytes.size()) {
+        if (lf != none && lf < start)
+            lf = bytes.find('\n', start);
+        if (cr != none && cr < start)
+            cr = bytes.find('\r', start);
+        const std::size_t end = std::min(lf, cr);
+        if (end == none) {
+            keepPending(bytes.substr(start));
             break;
         }
-        const std::string_view line = bytes.substr(0, end);
+        const std::string_view line = bytes.substr(start, end - start);
         if (longLine_ || !pending_.empty()) {
             keepPending(line);
             takePending();
         } else {
             takeLine(line);
         }
-        bytes.remove_prefix(end + 1);
+        start = end + 1;
     }
     return done_;
 }

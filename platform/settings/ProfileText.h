@@ -136,6 +136,8 @@ public:
     // The end of the file: the last line may lack its line end.
     void finish();
 
+    // Whether the answer is known: feed() returned true, or finish() was called.
+    bool done() const { return done_; }
     // The value text found so far (complete once feed() returned true or after finish()).
     const std::string& valueText() const { return value_; }
 
