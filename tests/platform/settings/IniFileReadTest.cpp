@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -71,6 +72,31 @@ TEST(IniFileRead, ReadsTheWholeFile)
     writeBytes(path, "[Other]\n" + filler + "[Main]\nShow=1\n" + filler + "Selected=12345");
     EXPECT_EQ(IniFile(path).ReadInteger("Main", "Show", -1), 1);
     EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -1), 12345);
+}
+
+// Several keys read in one pass give what each gives read alone: keys found early,
+// late, in other sections, missing, or without a number, with the sections'
+// names and keys matched as the single reads match them; and a key still sought
+// when the others are known is read to the end of the file.
+TEST(IniFileRead, SeveralKeysInOnePassReadAsEachAlone)
+{
+    TempFolder dir;
+    const std::string path = dir.file("siloma.ini");
+    const std::string filler = ";" + std::string(300 * 1024, '-') + "\r\n";
+    writeBytes(path, "[main]\r\nShow=0x10\r\n" + filler + "[Practice]\r\nRows = 5\r\nTypedAnswers=yes\r\n" + filler
+                         + "[Main]\r\nSelected=1\r\n[Late]\r\nKey=-7");
+    const IniFile settings(path);
+    const IniFile::Key keys[] = {{"Main", "Show", -1},       {"Main", "Selected", -1}, {"PRACTICE", "rows", -1},
+                                 {"Practice", "TypedAnswers", 3}, {"Practice", "Absent", 4}, {"Late", "Key", 0},
+                                 {"Absent", "Key", 9}};
+    // Literals from the rules: the first [main] is the section ("Selected" in the
+    // second one is not read), "0x10" is 16, a value that is no number gives the default.
+    const std::vector<std::int32_t> expected = {16, -1, 5, 3, 4, -7, 9};
+    EXPECT_EQ(settings.ReadIntegers(keys), expected);
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(settings.ReadInteger(keys[i].section, keys[i].key, keys[i].defaultValue), expected[i]) << i;
+    EXPECT_EQ(IniFile(dir.file("missing.ini")).ReadIntegers(keys), (std::vector<std::int32_t>{-1, -1, -1, 3, 4, 0, 9}));
+    EXPECT_TRUE(settings.ReadIntegers({}).empty());
 }
 
 } // namespace
