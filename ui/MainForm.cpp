@@ -124,11 +124,14 @@ void TMainFormWnd::FormCreate(QObject*)
 {
     {
         const siloma::IniFile settings(SettingsFileName);
-        const siloma::IniFile::Key keys[] = {{"Main", "Selected", 2}, {"Main", "Show", 0}};
+        // Every key in one pass: a large file is read once.
+        std::vector<siloma::IniFile::Key> keys = {{"Main", "Selected", 2}, {"Main", "Show", 0}};
+        keys.insert(keys.end(), siloma::StoredPracticeKeys.begin(), siloma::StoredPracticeKeys.end());
         const std::vector<std::int32_t> values = settings.ReadIntegers(keys);
         cycle_.SelectedSet = storedChoice<SymbolSetKind>(values[0]);
         cycle_.ShowOrder = storedChoice<ShowOrderKind>(values[1]);
-        const siloma::StoredPractice practice = siloma::readStoredPractice(settings);
+        const siloma::StoredPractice practice =
+            siloma::storedPracticeOf(std::span(values).subspan<2, siloma::StoredPracticeKeyCount>());
         cycle_.Practice = practice.options;
         rowsKept_ = practice.rows.has_value();
         rows_ = practice.rows.value_or(siloma::RowChoice());

@@ -9,12 +9,13 @@ constexpr const char* MissedAgainKey = "MissedAgain";
 constexpr const char* RowsKey = "Rows";
 } // namespace
 
-StoredPractice readStoredPractice(const IniFile& settings)
+// Every stored number is a row set (RowChoice reads any of them); -1 stands for
+// none here, and a stored -1 is every row anyway.
+const std::array<IniFile::Key, StoredPracticeKeyCount> StoredPracticeKeys = {
+    IniFile::Key{Section, TypedAnswersKey, 0}, IniFile::Key{Section, MissedAgainKey, 0}, IniFile::Key{Section, RowsKey, -1}};
+
+StoredPractice storedPracticeOf(std::span<const std::int32_t, StoredPracticeKeyCount> values)
 {
-    // Every stored number is a row set (RowChoice reads any of them); -1 stands
-    // for none here, and a stored -1 is every row anyway.
-    const IniFile::Key keys[] = {{Section, TypedAnswersKey, 0}, {Section, MissedAgainKey, 0}, {Section, RowsKey, -1}};
-    const std::vector<std::int32_t> values = settings.ReadIntegers(keys);
     StoredPractice stored;
     stored.options.typedAnswers = values[0] != 0;
     stored.options.missedAgain = values[1] != 0;

@@ -8,17 +8,25 @@
 #include "Practice.h"
 #include "RowChoice.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 namespace siloma {
 
-// What the file holds of the additions, read in one pass: the choices, and the
-// chosen rows or none when the file names none (no key, or no number).
+// What the file holds of the additions: the choices, and the chosen rows or none
+// when the file names none (no key, or no number).
 struct StoredPractice {
     PracticeOptions options;
     std::optional<RowChoice> rows;
 };
-StoredPractice readStoredPractice(const IniFile& settings);
+// The keys that hold them, to be read in one pass with the settings' other keys
+// (IniFile::ReadIntegers), and what the values read for them make.
+inline constexpr std::size_t StoredPracticeKeyCount = 3;
+extern const std::array<IniFile::Key, StoredPracticeKeyCount> StoredPracticeKeys;
+StoredPractice storedPracticeOf(std::span<const std::int32_t, StoredPracticeKeyCount> values);
 
 // Writes both keys, each with the settings file's safe write.
 void writePracticeOptions(IniFile& settings, const PracticeOptions& options);

@@ -21,27 +21,22 @@ std::vector<std::string> readValueTexts(const std::string& fileName, std::span<c
         opened = files::openForReading(fileName);
     if (opened.status != files::OpenStatus::Opened)
         return texts;
-    std::vector<ProfileValueFinder> finders;
-    finders.reserve(keys.size());
+    std::vector<ProfileValueFinder::Wanted> wanted;
     for (const IniFile::Key& key : keys)
-        finders.emplace_back(key.section, key.key);
+        wanted.push_back({key.section, key.key});
+    ProfileValueFinder finder(wanted);
     std::vector<char> chunk(kSettingsReadPiece);
-    for (std::size_t open = finders.size(); open > 0;) {
+    while (!finder.done()) {
         const long long n = opened.file.read(chunk.data(), chunk.size());
         if (n < 0)
-            return std::vector<std::string>(keys.size());
-        open = 0;
-        for (ProfileValueFinder& finder : finders) {
-            if (finder.done())
-                continue;
-            if (n == 0)
-                finder.finish();
-            else if (!finder.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n))))
-                ++open;
-        }
+            return texts;
+        if (n == 0)
+            finder.finish();
+        else
+            finder.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
     }
-    for (std::size_t i = 0; i < finders.size(); ++i)
-        texts[i] = finders[i].valueText();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        texts[i] = finder.valueText(i);
     return texts;
 }
 

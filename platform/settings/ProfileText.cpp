@@ -359,23 +359,35 @@ std::string ProfileLongLine::standIn() const
 }
 
 ProfileValueFinder::ProfileValueFinder(std::string_view section, std::string_view key, std::size_t lineKept)
-    : walker_(section, key), lineKept_(std::max(lineKept, kUtf8Bom.size())),
-      nameKept_(std::max(lineKept_,
-                         std::max(cutAtNul(trimBlanks(section)).size(), cutAtNul(trimBlanks(key)).size()) + 1))
+    : ProfileValueFinder(std::span<const Wanted>({Wanted{section, key}}), lineKept)
 {
 }
 
-bool ProfileValueFinder::takeLine(std::string_view line)
+ProfileValueFinder::ProfileValueFinder(std::span<const Wanted> keys, std::size_t lineKept)
+    : open_(keys.size()), lineKept_(std::max(lineKept, kUtf8Bom.size())), nameKept_(lineKept_)
+{
+    sought_.reserve(keys.size());
+    for (const Wanted& wanted : keys) {
+        sought_.push_back({ProfileLineWalker(wanted.section, wanted.key), {}, false});
+        nameKept_ = std::max(nameKept_, std::max(cutAtNul(trimBlanks(wanted.section)).size(),
+                                                 cutAtNul(trimBlanks(wanted.key)).size()) + 1);
+    }
+}
+
+void ProfileValueFinder::takeLine(std::string_view line)
 {
     firstLine_ = false;
-    const ProfileLine seen = walker_.take(line);
-    if (seen.kind == ProfileLine::Kind::Key) {
-        value_ = valueTextOf(seen);
-        done_ = true;
-    } else if (seen.kind == ProfileLine::Kind::SectionEnd) {
-        done_ = true;
+    for (Sought& sought : sought_) {
+        if (sought.found)
+            continue;
+        const ProfileLine seen = sought.walker.take(line);
+        if (seen.kind == ProfileLine::Kind::Key)
+            sought.value = valueTextOf(seen);
+        if (seen.kind == ProfileLine::Kind::Key || seen.kind == ProfileLine::Kind::SectionEnd) {
+            sought.found = true;
+            --open_;
+        }
     }
-    return done_;
 }
 
 void ProfileValueFinder::keepPending(std::string_view bytes)
@@ -398,7 +410,7 @@ void ProfileValueFinder::keepPending(std::string_view bytes)
     longLine_->add(bytes);
 }
 
-bool ProfileValueFinder::takePending()
+void ProfileValueFinder::takePending()
 {
     if (longLine_) {
         pending_ = bom_ + longLine_->standIn();
@@ -407,7 +419,6 @@ bool ProfileValueFinder::takePending()
     }
     takeLine(pending_);
     pending_.clear();
-    return done_;
 }
 
 bool ProfileValueFinder::feed(std::string_view bytes)
@@ -417,7 +428,7 @@ bool ProfileValueFinder::feed(std::string_view bytes)
     // the rest of the piece for the one a file never has, line after line.
     constexpr std::size_t none = std::string_view::npos;
     std::size_t start = 0, lf = bytes.find('\n'), cr = bytes.find('\r');
-    while (!done_ && start < bytes.size()) {
+    while (!done() && start < bytes.size()) {
         if (lf != none && lf < start)
             lf = bytes.find('\n', start);
         if (cr != none && cr < start)
@@ -436,15 +447,17 @@ bool ProfileValueFinder::feed(std::string_view bytes)
         }
         start = end + 1;
     }
-    return done_;
+    return done();
 }
 
 void ProfileValueFinder::finish()
 {
-    if (!done_ && (longLine_ || !pending_.empty()))
+    if (!done() && (longLine_ || !pending_.empty()))
         takePending();
     pending_.clear();
-    done_ = true;
+    for (Sought& sought : sought_)
+        sought.found = true;
+    open_ = 0;
 }
 
 std::string profileValueText(std::string_view fileBytes, std::string_view section, std::string_view key)

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace siloma {
 
@@ -123,38 +125,50 @@ private:
     bool closedBeyond_ = false;  // ... and whether it reached beyond them
 };
 
-// Finds a value text in a file that arrives in pieces: feed() the bytes in order,
-// then finish(). Holds only the unfinished line between pieces, and of a line longer
-// than lineKept bytes only what ProfileLongLine keeps.
+// Finds the value texts of keys in a file that arrives in pieces: feed() the bytes
+// in order, then finish(). Holds only the unfinished line between pieces, and of a
+// line longer than lineKept bytes only what ProfileLongLine keeps. Each key is found
+// as if it were sought alone; the lines are split once for them all.
 class ProfileValueFinder {
 public:
+    // A key, by its section's name and its own.
+    struct Wanted {
+        std::string_view section;
+        std::string_view key;
+    };
     ProfileValueFinder(std::string_view section, std::string_view key, std::size_t lineKept = kProfileLineKept);
+    explicit ProfileValueFinder(std::span<const Wanted> keys, std::size_t lineKept = kProfileLineKept);
 
-    // Takes the next bytes of the file; true once the answer is known, after which
+    // Takes the next bytes of the file; true once every answer is known, after which
     // the rest of the file need not be read.
     bool feed(std::string_view bytes);
     // The end of the file: the last line may lack its line end.
     void finish();
 
-    // Whether the answer is known: feed() returned true, or finish() was called.
-    bool done() const { return done_; }
-    // The value text found so far (complete once feed() returned true or after finish()).
-    const std::string& valueText() const { return value_; }
+    // Whether every answer is known: feed() returned true, or finish() was called.
+    bool done() const { return open_ == 0; }
+    // The value text found so far for the key given first, or for the i-th key
+    // (complete once feed() returned true or after finish()).
+    const std::string& valueText(std::size_t i = 0) const { return sought_[i].value; }
 
 private:
-    bool takeLine(std::string_view line);
+    void takeLine(std::string_view line);
     void keepPending(std::string_view bytes);
-    bool takePending();
+    void takePending();
 
-    ProfileLineWalker walker_;
+    struct Sought {
+        ProfileLineWalker walker;
+        std::string value;
+        bool found = false; // the key's line, or the end of its section, was seen
+    };
+    std::vector<Sought> sought_;
+    std::size_t open_; // keys not yet found
     std::size_t lineKept_;
     std::size_t nameKept_;
     bool firstLine_ = true;
     std::string pending_;
     std::optional<ProfileLongLine> longLine_;
     std::string bom_; // a byte order mark before a long first line
-    bool done_ = false;
-    std::string value_;
 };
 
 // The conversion of a value text to a signed 32-bit integer, with the "0x" -> "$" rule:
