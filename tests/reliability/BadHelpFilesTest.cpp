@@ -90,7 +90,8 @@ const Row rows[] = {
          ::close(fd);
      },
      false, std::nullopt, "File too large"},
-    {"line_of_100000_characters", [] { writeBytes("Help.txt", ("first\r\n" + kLongLine + "\r\nlast").toStdString()); }, false,
+    {"line_of_100000_characters",
+     [] { writeBytes("Help.txt", ("first\r\n" + kLongLine + "\r\nlast").toStdString()); }, false,
      QString::fromLatin1("first\n" + kLongLine + "\nlast"), nullptr},
     {"settings_file_syntax_is_plain_text",
      [] { writeBytes("Help.txt", "[Main\r\n[Main]\r\nSelected = \"1\"\r\nSelected='2'\r\n[Main]\r\n"); }, false,
