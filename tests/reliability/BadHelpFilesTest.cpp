@@ -6,8 +6,9 @@
 // and mixed line ends, missing file, folder, pipe, device, a file just over the
 // size limit) are not repeated here.
 
+#include "InTemporaryFolder.h"
 #include "ModalBoxRecorder.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "HelpText.h"
 #include "HelpWndUnit.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QPlainTextEdit>
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -30,15 +30,9 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
+using siloma::test::writeBytes;
 
-void writeFile(const char* path, const QByteArray& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.constData(), bytes.size());
-    if (!out.flush())
-        throw std::runtime_error(std::string("cannot write ") + path);
-}
+constexpr qint64 kMiB = 1024 * 1024;
 
 void must(bool done, const char* what)
 {
@@ -84,10 +78,10 @@ const QByteArray kLongLine(100000, 'x');
 const Row rows[] = {
     // Every byte is a character, NUL among them; nothing after a NUL is lost.
     {"garbage_with_NUL_bytes",
-     [] { writeFile("Help.txt", QByteArray("\x00\x01\xFF\xC0\x00text\r\n\x00", 12)); }, false,
+     [] { writeBytes("Help.txt", std::string("\x00\x01\xFF\xC0\x00text\r\n\x00", 12)); }, false,
      QString::fromUtf8("\0\x01я\xD0\x90\0text\n\0", 13), nullptr},
     // The file is Windows-1251 through and through: a byte order mark is three letters.
-    {"UTF-8_byte_order_mark", [] { writeFile("Help.txt", "\xEF\xBB\xBFHelp"); }, false,
+    {"UTF-8_byte_order_mark", [] { writeBytes("Help.txt", "\xEF\xBB\xBFHelp"); }, false,
      QString::fromUtf8("п»їHelp"), nullptr},
     {"file_of_100_MiB",
      [] {
@@ -96,15 +90,16 @@ const Row rows[] = {
          ::close(fd);
      },
      false, std::nullopt, "File too large"},
-    {"line_of_100000_characters", [] { writeFile("Help.txt", "first\r\n" + kLongLine + "\r\nlast"); }, false,
+    {"line_of_100000_characters",
+     [] { writeBytes("Help.txt", ("first\r\n" + kLongLine + "\r\nlast").toStdString()); }, false,
      QString::fromLatin1("first\n" + kLongLine + "\nlast"), nullptr},
     {"settings_file_syntax_is_plain_text",
-     [] { writeFile("Help.txt", "[Main\r\n[Main]\r\nSelected = \"1\"\r\nSelected='2'\r\n[Main]\r\n"); }, false,
+     [] { writeBytes("Help.txt", "[Main\r\n[Main]\r\nSelected = \"1\"\r\nSelected='2'\r\n[Main]\r\n"); }, false,
      QStringLiteral("[Main\n[Main]\nSelected = \"1\"\nSelected='2'\n[Main]"), nullptr},
     {"symbolic_link_to_a_file",
      [] {
          must(::mkdir("texts", 0755) == 0, "no folder");
-         writeFile("texts/help-ru.txt", "\xD1\xEF\xF0\xE0\xE2\xEA\xE0");
+         writeBytes("texts/help-ru.txt", "\xD1\xEF\xF0\xE0\xE2\xEA\xE0");
          must(::symlink("texts/help-ru.txt", "Help.txt") == 0, "no link");
      },
      false, QString::fromUtf8("Справка"), nullptr},
@@ -118,14 +113,14 @@ const Row rows[] = {
      false, std::nullopt, "Is a directory"},
     {"file_that_cannot_be_read",
      [] {
-         writeFile("Help.txt", "secret");
+         writeBytes("Help.txt", "secret");
          must(::chmod("Help.txt", 0) == 0, "no chmod");
      },
      true, std::nullopt, "Permission denied"},
     // The current directory itself may not be searched.
     {"folder_that_cannot_be_read",
      [] {
-         writeFile("Help.txt", "text");
+         writeBytes("Help.txt", "text");
          must(::chmod(".", 0) == 0, "no chmod");
      },
      true, std::nullopt, "Permission denied"},
@@ -142,19 +137,9 @@ std::string loaderOutcome()
 
 class BadHelpFile : public testing::TestWithParam<Row> {
 protected:
-    void SetUp() override
-    {
-        previous_ = QDir::currentPath();
-        ASSERT_EQ(::chdir(folder_.path().c_str()), 0);
-    }
-    void TearDown() override
-    {
-        ::chmod(folder_.path().c_str(), 0755);
-        QDir::setCurrent(previous_);
-    }
+    void SetUp() override { ASSERT_TRUE(folder_.entered()); }
 
-    siloma::test::TempFolder folder_;
-    QString previous_;
+    siloma::test::InTemporaryFolder folder_;
 };
 
 TEST_P(BadHelpFile, LoadsOrFailsAndTheWindowShowsIt)

@@ -13,6 +13,7 @@
 #include "PathSummary.h"
 #include "PrivateFileSystem.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "Application.h"
 #include "IniFile.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,17 +36,10 @@ namespace {
 
 using siloma::IniFile;
 using siloma::test::summarizeBytes;
+using siloma::test::writeBytes;
 
 constexpr const char* kSettings = "./siloma.ini";
 constexpr std::size_t kMiB = 1024 * 1024;
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
-}
 
 // A file of `size` bytes, sparse, with `head` at its start and `tail` at its end.
 void writeSparseFile(const std::string& path, std::string_view head, std::size_t size, std::string_view tail)
@@ -141,20 +134,20 @@ const std::string kHundredMiBTail = "\n[Main]\nSelected=0\nShow=1\n";
 const Row rows[] = {
     {"garbage_with_NUL_bytes", Place::TempFolder,
      [] {
-         writeFile(kSettings, kGarbage + "[Main]\r\nSelected=" + std::string(1, '\0') + "1\r\nShow=1\r\n" + kGarbageTail);
+         writeBytes(kSettings, kGarbage + "[Main]\r\nSelected=" + std::string(1, '\0') + "1\r\nShow=1\r\n" + kGarbageTail);
      },
      2, 1, false,
      [] { return summarizeBytes(kGarbage + "[Main]\r\nSelected=1\r\nShow=2\r\n" + kGarbageTail); },
      "siloma.ini"},
     // A new line ends the way the file's first line does.
     {"mixed_line_ends_with_a_key_to_add", Place::TempFolder,
-     [] { writeFile(kSettings, "; a\r\n[Main]\nSelected=0\r"); }, 0, 0, false,
+     [] { writeBytes(kSettings, "; a\r\n[Main]\nSelected=0\r"); }, 0, 0, false,
      [] { return summarizeBytes("; a\r\n[Main]\nSelected=1\rShow=2\r\n"); }, "siloma.ini"},
     {"header_without_its_bracket", Place::TempFolder,
-     [] { writeFile(kSettings, "[Main\nSelected=0\nShow=1\n"); }, 2, 0, false,
+     [] { writeBytes(kSettings, "[Main\nSelected=0\nShow=1\n"); }, 2, 0, false,
      [] { return summarizeBytes("[Main\nSelected=0\nShow=1\n[Main]\nSelected=1\nShow=2\n"); }, "siloma.ini"},
     {"line_of_100000_characters", Place::TempFolder,
-     [] { writeFile(kSettings, "[" + kLongLine + "]\n[Main]\nSelected=0\n;" + kLongLine + "\nShow=1\n"); }, 0, 1,
+     [] { writeBytes(kSettings, "[" + kLongLine + "]\n[Main]\nSelected=0\n;" + kLongLine + "\nShow=1\n"); }, 0, 1,
      false, [] { return summarizeBytes("[" + kLongLine + "]\n[Main]\nSelected=1\n;" + kLongLine + "\nShow=2\n"); },
      "siloma.ini"},
     {"file_of_100_MiB_with_the_section_first", Place::BigFileSystem,
@@ -167,7 +160,7 @@ const Row rows[] = {
     {"symbolic_link_to_a_file", Place::TempFolder,
      [] {
          makeFolder("real");
-         writeFile("real/settings.ini", "[Main]\r\nSelected=0\r\nShow=1\r\n");
+         writeBytes("real/settings.ini", "[Main]\r\nSelected=0\r\nShow=1\r\n");
          makeLink("real/settings.ini", kSettings);
      },
      0, 1, false,
@@ -179,7 +172,7 @@ const Row rows[] = {
     {"symbolic_link_to_a_folder", Place::TempFolder,
      [] {
          makeFolder("folder");
-         writeFile("folder/inside", "x");
+         writeBytes("folder/inside", "x");
          makeLink("folder", kSettings);
      },
      2, 0, true, [] { return std::string("link to folder; folder [inside]"); }, "folder siloma.ini"},
@@ -189,7 +182,7 @@ const Row rows[] = {
     // No room for the new copy: the file stays as it was and no temporary file is left.
     {"full_file_system_with_a_settings_file", Place::FullFileSystem,
      [] {
-         writeFile(kSettings, kFullFileSystemSettings);
+         writeBytes(kSettings, kFullFileSystemSettings);
          siloma::test::fillFileSystem("filler");
      },
      0, 1, true, [] { return summarizeBytes(kFullFileSystemSettings); }, "filler siloma.ini"},
@@ -247,7 +240,7 @@ TEST(BadSettingsFileInTheMainWindow, FullFileSystemShowsOneErrorBoxAndKeepsTheFi
                 return "skip: " + missing;
             if (::chdir(folder.c_str()) != 0)
                 throw std::runtime_error("cannot enter " + folder);
-            writeFile(kSettings, kFullFileSystemSettings);
+            writeBytes(kSettings, kFullFileSystemSettings);
             siloma::test::fillFileSystem("filler");
 
             char programName[] = "bad_settings_files";

@@ -8,17 +8,17 @@
 #include "ChildRun.h"
 #include "PathSummary.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "IniFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,28 +37,16 @@ std::string versionWith(Choices choices)
            + "\n[Other]\nk=v\n";
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // One program's end: waits until the gate opens, then writes like FormDestroy.
-[[noreturn]] void endProgram(const std::string& path, int gate, Choices choices)
+std::string endProgram(const std::string& path, int gate, Choices choices)
 {
     char go = 0;
-    const bool released = ::read(gate, &go, 1) == 0; // the gate opens when its writer closes
-    int code = released ? 0 : 2;
-    try {
-        siloma::IniFile settings(path);
-        settings.WriteInteger("Main", "Selected", choices.selected);
-        settings.WriteInteger("Main", "Show", choices.show);
-    } catch (...) {
-        code = 1;
-    }
-    ::_exit(code);
+    if (::read(gate, &go, 1) != 0) // the gate opens when its writer closes
+        throw std::runtime_error("the gate did not open");
+    siloma::IniFile settings(path);
+    settings.WriteInteger("Main", "Selected", choices.selected);
+    settings.WriteInteger("Main", "Show", choices.show);
+    return "written";
 }
 
 // One round in a child of its own (so that a hang ends at the deadline): two
@@ -66,31 +54,25 @@ std::string readFile(const std::string& path)
 // or what went wrong.
 std::string raceOnce(const std::string& path, Choices first, Choices second)
 {
-    {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << versionWith({2, 0});
-    }
+    siloma::test::writeBytes(path, versionWith({2, 0}));
     int gate[2];
     if (::pipe(gate) != 0)
         return "no pipe";
-    pid_t writers[2];
-    const Choices choices[2] = {first, second};
-    for (int i = 0; i < 2; ++i) {
-        writers[i] = ::fork();
-        if (writers[i] < 0)
-            return "no fork";
-        if (writers[i] == 0) {
+    std::vector<siloma::test::RunningChild> writers;
+    for (const Choices choices : {first, second}) {
+        writers.push_back(siloma::test::startInChild([&] {
             ::close(gate[1]);
-            endProgram(path, gate[0], choices[i]);
-        }
+            return endProgram(path, gate[0], choices);
+        }));
     }
     ::close(gate[0]);
     ::close(gate[1]); // both go
-    for (const pid_t writer : writers) {
-        int status = 0;
-        if (::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "a writer failed";
+    for (siloma::test::RunningChild& writer : writers) {
+        const siloma::test::ChildOutcome outcome = writer.finish(std::chrono::seconds(10));
+        if (!outcome.succeeded())
+            return "a writer failed: " + outcome.describe() + " " + outcome.output;
     }
-    return readFile(path);
+    return siloma::test::readBytes(path);
 }
 
 TEST(TwoProgramsAtOnce, LeaveExactlyOneOfTheirTwoCompleteVersions)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <poll.h>
@@ -102,14 +103,33 @@ std::string ChildOutcome::describe() const
     return "ended with exit code " + std::to_string(code) + meaning;
 }
 
-ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::milliseconds deadline)
+RunningChild::RunningChild(int pid, int output, std::string failure)
+    : pid_(pid), output_(output), failure_(std::move(failure))
 {
-    ChildOutcome outcome;
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        outcome.output = "pipe failed";
-        return outcome;
+}
+
+RunningChild::RunningChild(RunningChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1)),
+      failure_(std::move(other.failure_))
+{
+}
+
+RunningChild::~RunningChild()
+{
+    if (output_ >= 0)
+        ::close(output_);
+    if (pid_ > 0) {
+        int status = 0;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
     }
+}
+
+RunningChild startInChild(const std::function<std::string()>& body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return RunningChild(-1, -1, "pipe failed");
 #ifdef SILOMA_CHILD_LEAK_CHECK
     const bool leakCheck = !childrenUncheckable && onlyThread();
 #else
@@ -119,8 +139,7 @@ ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::m
     if (child < 0) {
         ::close(channel[0]);
         ::close(channel[1]);
-        outcome.output = "fork failed";
-        return outcome;
+        return RunningChild(-1, -1, "fork failed");
     }
     if (child == 0) {
         ::close(channel[0]);
@@ -130,7 +149,16 @@ ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::m
         runChild(body, channel[1], leakCheck);
     }
     ::close(channel[1]);
+    return RunningChild(child, channel[0], {});
+}
 
+ChildOutcome RunningChild::finish(std::chrono::milliseconds deadline)
+{
+    ChildOutcome outcome;
+    if (pid_ <= 0) {
+        outcome.output = failure_.empty() ? "no child to finish" : failure_;
+        return outcome;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + deadline;
     const auto remainingMs = [&] {
@@ -139,34 +167,41 @@ ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::m
     };
     char buffer[4096];
     for (;;) {
-        pollfd ready{channel[0], POLLIN, 0};
+        pollfd ready{output_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, remainingMs());
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled <= 0)
             break; // the deadline
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(output_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break; // the child closed its end
         outcome.output.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(channel[0]);
+    ::close(output_);
+    output_ = -1;
     for (;;) {
-        const pid_t done = ::waitpid(child, &outcome.status, WNOHANG);
-        if (done == child) {
+        const pid_t done = ::waitpid(pid_, &outcome.status, WNOHANG);
+        if (done == pid_) {
             outcome.finished = true;
             break;
         }
         if (remainingMs() == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &outcome.status, 0);
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &outcome.status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    pid_ = -1;
     return outcome;
+}
+
+ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::milliseconds deadline)
+{
+    return startInChild(body).finish(deadline);
 }
 
 } // namespace siloma::test

@@ -24,9 +24,35 @@ struct ChildOutcome {
     std::string describe() const;
 };
 
-// Forks, runs body in the child and returns what it returned. The child ends
-// with exit code 3 when body throws (its message is the output) and 4 when it
-// leaked; it is killed once deadline has passed.
+// A child that runs alongside the test, for children that must run at the same
+// time (two writers released at once). A child whose outcome was not collected is
+// killed when the object goes.
+class RunningChild {
+public:
+    RunningChild(RunningChild&& other) noexcept;
+    RunningChild& operator=(RunningChild&&) = delete;
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+    ~RunningChild();
+
+    // Waits for the child's end and output, killing it once deadline has passed
+    // (counted from this call). Once only.
+    ChildOutcome finish(std::chrono::milliseconds deadline);
+
+private:
+    friend RunningChild startInChild(const std::function<std::string()>& body);
+    RunningChild(int pid, int output, std::string failure);
+
+    int pid_;             // -1 when none was started
+    int output_;          // the read end of the child's output, -1 once closed
+    std::string failure_; // why no child was started
+};
+
+// Forks and runs body in the child. The child ends with exit code 3 when body
+// throws (its message is the output) and 4 when it leaked.
+RunningChild startInChild(const std::function<std::string()>& body);
+
+// startInChild(body).finish(deadline): what body returned, or why it did not end.
 ChildOutcome runInChild(const std::function<std::string()>& body, std::chrono::milliseconds deadline);
 
 } // namespace siloma::test

@@ -1,8 +1,9 @@
 #include "PathSummary.h"
 
+#include "TestFiles.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -113,19 +114,6 @@ std::string summarizePath(const std::string& path)
         return links + summary.text();
     }
     return links + "too many links";
-}
-
-std::string entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : " ") + name;
-    return joined;
 }
 
 } // namespace siloma::test

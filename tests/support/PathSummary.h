@@ -25,7 +25,4 @@ private:
 std::string summarizeBytes(std::string_view bytes);
 std::string summarizePath(const std::string& path);
 
-// The names in a folder, sorted, separated by blanks.
-std::string entriesOf(const std::string& folder);
-
 } // namespace siloma::test

@@ -1,12 +1,13 @@
 #include "Privileges.h"
 
 #include "ChildRun.h"
+#include "TestFiles.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <stdexcept>
 #include <string_view>
 
 #include <grp.h>
@@ -22,13 +23,6 @@ constexpr uid_t kNobody = 65534;
 std::string failure(std::string_view what)
 {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-bool writeText(const char* file, const std::string& text)
-{
-    std::ofstream out(file);
-    out << text;
-    return static_cast<bool>(out.flush());
 }
 
 // Long enough for any setup a test makes in its child; a child that hangs past it
@@ -69,9 +63,13 @@ std::string enterUserNamespaceAsRoot()
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
         return failure("no user namespace can be made here");
     // An unprivileged process may map only itself, and only after giving up setgroups.
-    if (!writeText("/proc/self/setgroups", "deny") || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
-        || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
-        return "the user namespace could not be set up";
+    try {
+        writeBytes("/proc/self/setgroups", "deny");
+        writeBytes("/proc/self/uid_map", "0 " + uid + " 1");
+        writeBytes("/proc/self/gid_map", "0 " + gid + " 1");
+    } catch (const std::runtime_error& error) {
+        return std::string("the user namespace could not be set up: ") + error.what();
+    }
     return {};
 }
 

@@ -3,12 +3,12 @@
 // tests. A runner that silently did neither would let other tests pass unchecked.
 
 #include "Privileges.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -16,42 +16,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using siloma::test::runAsRoot;
 using siloma::test::runWithoutRootRights;
+using siloma::test::TempFolder;
+using siloma::test::writeBytes;
 
 namespace {
 
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "siloma-privileges-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        fs::permissions(path_, fs::perms(0755));
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    ~PrivateFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-
-    std::string file(const char* name, mode_t mode) const
-    {
-        const std::string path = path_ + "/" + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 || ::close(fd) != 0 || ::chmod(path.c_str(), mode) != 0)
-            throw std::runtime_error("cannot make " + path);
-        return path;
-    }
-
-private:
-    std::string path_;
-};
+// A file of the test's own in folder, with mode.
+std::string makeFile(const TempFolder& folder, const char* name, mode_t mode)
+{
+    const std::string path = folder.file(name);
+    writeBytes(path, "");
+    if (::chmod(path.c_str(), mode) != 0)
+        throw std::runtime_error("cannot set the mode of " + path);
+    return path;
+}
 
 // "uid 0" or "not root", then what opening path with flags gave.
 std::string whoOpens(const std::string& path, int flags)
@@ -67,8 +47,8 @@ std::string whoOpens(const std::string& path, int flags)
 
 TEST(Privileges, RootChildPassesPermissionBitsOnTheTestsOwnFiles)
 {
-    PrivateFolder folder;
-    const std::string readOnly = folder.file("read-only", 0444);
+    const TempFolder folder("siloma-privileges");
+    const std::string readOnly = makeFile(folder, "read-only", 0444);
     const std::string result = runAsRoot([&] { return whoOpens(readOnly, O_WRONLY); });
     SILOMA_SKIP_IF_NO_CHILD(result);
     EXPECT_EQ(result, "uid 0, opened");
@@ -77,8 +57,8 @@ TEST(Privileges, RootChildPassesPermissionBitsOnTheTestsOwnFiles)
 
 TEST(Privileges, ChildWithoutRootRightsIsStoppedByPermissionBits)
 {
-    PrivateFolder folder;
-    const std::string closed = folder.file("closed", 0);
+    const TempFolder folder("siloma-privileges");
+    const std::string closed = makeFile(folder, "closed", 0);
     const std::string result = runWithoutRootRights([&] { return whoOpens(closed, O_RDONLY); });
     SILOMA_SKIP_IF_NO_CHILD(result);
     EXPECT_EQ(result, "not root, refused");

@@ -1,10 +1,10 @@
 #include "RefusingFileSystem.h"
 
+#include "TestFiles.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -27,14 +27,6 @@ dev_t deviceOf(const std::string& path)
 {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
-}
-
-std::string textOf(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Waits at most wait for process to end; false when it still runs.
@@ -85,11 +77,11 @@ RefusingFileSystem::RefusingFileSystem(const std::string& backing, const std::st
         int status = 0;
         if (::waitpid(server_, &status, WNOHANG) == server_) {
             server_ = -1;
-            whyNot_ = "the tests' FUSE file system could not be mounted: " + textOf(log);
+            whyNot_ = "the tests' FUSE file system could not be mounted: " + readBytes(log);
             return;
         }
         if (std::chrono::steady_clock::now() >= end) {
-            whyNot_ = "the tests' FUSE file system was not mounted within 10 s: " + textOf(log);
+            whyNot_ = "the tests' FUSE file system was not mounted within 10 s: " + readBytes(log);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -12,7 +12,6 @@
 #include "KatakanaUnit.h"
 
 #include <QAccessible>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <map>
@@ -24,6 +23,7 @@ namespace {
 
 using siloma::test::isAllWhite;
 using siloma::test::MainWindowTest;
+using siloma::test::writeBytes;
 
 QString accessibleText(QWidget* widget, QAccessible::Text what)
 {
@@ -155,10 +155,7 @@ TEST_F(MainWindowTest, TheTablePicturesAreDescribedRowByRow)
 
 TEST_F(MainWindowTest, EveryControlOfTheHelpWindowHasARussianName)
 {
-    QFile help(QStringLiteral("Help.txt"));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write(QByteArray(200, 'x').append("\r\n").repeated(60)); // long enough to scroll
-    help.close();
+    writeBytes("Help.txt", QByteArray(200, 'x').append("\r\n").repeated(60).toStdString()); // long enough to scroll
     THelpWnd window;
     window.show();
     expectNames(window, {{"HelpContent", "Текст справки"}, {"OKBtn", "ОК"}});

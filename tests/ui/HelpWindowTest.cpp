@@ -8,13 +8,13 @@
 #include "HiraganaUnit.h"
 #include "InTemporaryFolder.h"
 #include "ScreenUnderTest.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -106,9 +106,7 @@ protected:
 
     void writeHelp(const QByteArray& bytes) const
     {
-        QFile file(folder_.filePath(QStringLiteral("Help.txt")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        siloma::test::writeBytes(folder_.filePath(QStringLiteral("Help.txt")).toStdString(), bytes.toStdString());
     }
 
     // One press of "Справка": build, show modally, destroy. whileOpen runs while

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -25,30 +24,15 @@
 #include <functional>
 
 using namespace siloma;
+using siloma::test::entriesOf;
 using siloma::test::MainWindowTest;
+using siloma::test::readBytes;
+using siloma::test::writeBytes;
 
 namespace {
 
 constexpr int ka = 5;
 constexpr int katakanaKa = 76;
-
-QStringList filesHere()
-{
-    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
-QByteArray fileText(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Runs act on the modal window of type Window once it is shown by what runs next.
 template <class Window>
@@ -227,7 +211,7 @@ TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)
     for (int i = 0; i < 6; ++i)
         w.ShowNextBtn->click();
     window.reset();
-    EXPECT_EQ(filesHere(), QStringList{QStringLiteral("siloma.ini")});
+    EXPECT_EQ(entriesOf("."), "siloma.ini");
     EXPECT_EQ(settingsText(), QByteArray("[Main]\nSelected=2\nShow=0\n"));
 }
 
@@ -271,14 +255,14 @@ TEST_F(MainWindowTest, RowsChosenInTheDialogAreDrilledAndWrittenAtTheEnd)
 
 TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
 {
-    writeFile(QStringLiteral("siloma-progress.ini"), "[Main]\nSelected=2\n");
+    writeBytes("siloma-progress.ini", "[Main]\nSelected=2\n");
     siloma::test::ModalBoxRecorder recorder;
     build();
     QTRY_COMPARE(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text,
               QStringLiteral("The progress file ./siloma-progress.ini cannot be read (it is not a progress file of "
                              "Siloma). It is kept as ./siloma-progress.ini.damaged, and the progress starts afresh."));
-    EXPECT_EQ(fileText(QStringLiteral("siloma-progress.ini.damaged")), QByteArray("[Main]\nSelected=2\n"));
+    EXPECT_EQ(readBytes("siloma-progress.ini.damaged"), "[Main]\nSelected=2\n");
     EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
 }
 
@@ -309,10 +293,10 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     EXPECT_EQ(w.cycle().curIndex(), 7);
     window.reset();
 
-    EXPECT_EQ(filesHere(), (QStringList{QStringLiteral("siloma-progress.ini"), QStringLiteral("siloma.ini")}));
+    EXPECT_EQ(entriesOf("."), "siloma-progress.ini siloma.ini");
     EXPECT_EQ(settingsText(),
               QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=1\nRows=2\n"));
-    const ProgressRead kept = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    const ProgressRead kept = Progress::fromText(readBytes("siloma-progress.ini"));
     ASSERT_TRUE(kept.progress) << kept.error;
     EXPECT_EQ(kept.progress->counts(ka).shown, 1u);
     EXPECT_EQ(kept.progress->counts(ka).missed, 1u);
@@ -365,7 +349,7 @@ TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
     EXPECT_EQ(next.progress().counts(80).missed, 1u);
     next.onShown(0, GlyphListName::Hiragana);
     next.save();
-    const ProgressRead read = Progress::fromText(fileText(QStringLiteral("siloma-progress.ini")).toStdString());
+    const ProgressRead read = Progress::fromText(readBytes("siloma-progress.ini"));
     ASSERT_TRUE(read.progress) << read.error;
     EXPECT_EQ(read.progress->counts(0).shown, 1u);
 }

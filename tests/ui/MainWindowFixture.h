@@ -6,10 +6,10 @@
 #include "InTemporaryFolder.h"
 #include "MainForm.h"
 #include "RusSyllables.h"
+#include "TestFiles.h"
 #include "TestSources.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,18 +27,9 @@ protected:
         window.reset(); // saves the settings into the temporary directory
     }
 
-    void writeSettings(const QByteArray& text)
-    {
-        QFile file(QStringLiteral("siloma.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    void writeSettings(const QByteArray& text) { writeBytes("siloma.ini", text.toStdString()); }
 
-    QByteArray settingsText() const
-    {
-        QFile file(QStringLiteral("siloma.ini"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray settingsText() const { return QByteArray::fromStdString(readBytes("siloma.ini")); }
 
     // Builds the window; with no source given, the orders are 0, 1, 2, ...
     TMainFormWnd& build(ScriptedSource source = alwaysFirst())

@@ -22,9 +22,6 @@
 namespace {
 
 using namespace siloma::test;
-using siloma::wintest::TempFolder;
-using siloma::wintest::readBytes;
-using siloma::wintest::writeBytes;
 
 std::chrono::steady_clock::duration profileTime {};
 

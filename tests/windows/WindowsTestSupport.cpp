@@ -4,12 +4,8 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <stdexcept>
-
-namespace fs = std::filesystem;
 
 namespace siloma::wintest {
 
@@ -48,85 +44,7 @@ std::string systemTextOf(DWORD error)
     return text;
 }
 
-// ---- Folders and files -----------------------------------------------------------
-
-TempFolder::TempFolder(std::string_view name)
-{
-    static std::atomic<unsigned> counter {0};
-    wchar_t temp[MAX_PATH + 1];
-    DWORD length = ::GetEnvironmentVariableW(L"SILOMA_TEST_TEMP", temp, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && temp[length - 1] != L'\\')
-        temp[length++] = L'\\';
-    else if (length == 0 || length >= MAX_PATH)
-        length = ::GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0)
-        throw std::runtime_error("no temporary folder");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring path = std::wstring(temp, length) + widen(name) + L"-"
-                                  + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-        if (::CreateDirectoryW(path.c_str(), nullptr)) {
-            path_ = narrow(path);
-            if (!path_.empty() && path_.back() == '\\')
-                path_.pop_back();
-            return;
-        }
-    }
-    throw std::runtime_error("cannot make a temporary folder");
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    const fs::path root(widen(path_));
-    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it); it.increment(error))
-        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    fs::remove_all(root, error);
-}
-
-std::string readBytes(const std::string& path)
-{
-    const DWORD attributes = attributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return "<missing>";
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return "<folder>";
-    HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<error " + std::to_string(::GetLastError()) + ">";
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(file);
-    return bytes;
-}
-
-void writeBytes(const std::string& path, std::string_view bytes)
-{
-    HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot write " + path);
-    DWORD written = 0;
-    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
-                    && written == bytes.size();
-    ::CloseHandle(file);
-    if (!ok)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(widen(folder))))
-        names.push_back(narrow(entry.path().filename().wstring()));
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
-    return text;
-}
+// ---- Files -------------------------------------------------------------------
 
 std::string fileIdentityOf(const std::string& path)
 {

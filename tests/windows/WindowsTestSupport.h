@@ -1,7 +1,8 @@
 #pragma once
-// What the tests on the Windows API share: UTF-8 and UTF-16 paths, private folders,
-// whole-file reads and writes, and child processes of the test program itself
-// (a second program holding a file open, two programs ending at once).
+// What the tests on the Windows API share: UTF-8 and UTF-16 paths, the private
+// folders and whole-file reads and writes of tests/support, and child processes of
+// the test program itself (a second program holding a file open, two programs
+// ending at once).
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,6 +11,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <chrono>
 #include <functional>
@@ -28,27 +32,12 @@ std::string narrow(std::wstring_view wide);
 // none, as the file access says).
 std::string systemTextOf(DWORD error);
 
-// A new folder under the user's temporary folder (or SILOMA_TEST_TEMP), removed with everything in it
-// (read-only files too) when the object goes. name may hold any letters.
-class TempFolder {
-public:
-    explicit TempFolder(std::string_view name = "siloma-test");
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
+// The temporary folders and whole files that every test shares, with UTF-8 paths.
+using siloma::test::entriesOf;
+using siloma::test::readBytes;
+using siloma::test::TempFolder;
+using siloma::test::writeBytes;
 
-    const std::string& path() const { return path_; } // UTF-8, with "\" separators
-    std::string file(std::string_view name) const { return path_ + "\\" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
-// The bytes of a file, or "<missing>" / "<folder>" / "<error N>".
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, std::string_view bytes);
-// The names in a folder, sorted, separated by blanks.
-std::string entriesOf(const std::string& folder);
 // The volume and file index: which file a name leads to (a replacement is another).
 std::string fileIdentityOf(const std::string& path);
 DWORD attributesOf(const std::string& path); // INVALID_FILE_ATTRIBUTES when missing

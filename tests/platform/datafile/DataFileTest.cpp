@@ -47,7 +47,7 @@ TEST(DataFile, AMissingFileIsCreatedWithTheBytesAndReadBack)
     const DataFileContent content = readDataFile(name, 100);
     EXPECT_EQ(content.status, Status::Read);
     EXPECT_EQ(content.bytes, "siloma-progress 1\nend\n");
-    EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"siloma-progress.ini"});
+    EXPECT_EQ(entriesOf(folder.path()), "siloma-progress.ini");
 }
 
 TEST(DataFile, AnOwnFileIsReplacedInOneStepKeepingItsMode)
@@ -63,7 +63,7 @@ TEST(DataFile, AnOwnFileIsReplacedInOneStepKeepingItsMode)
     struct stat status {};
     ASSERT_EQ(::stat(name.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"data"});
+    EXPECT_EQ(entriesOf(folder.path()), "data");
 }
 
 TEST(DataFile, ReadingStopsAtTheBound)

@@ -4,6 +4,7 @@
 
 #include "HelpText.h"
 #include "InTemporaryFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,8 +27,8 @@ namespace {
 
 using siloma::loadHelpText;
 
-// A fresh temporary folder as the current directory for one test.
-class InTemporaryFolder : public ::testing::Test {
+// Each test in a fresh temporary folder as the current directory.
+class HelpText : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.entered()); }
 
@@ -34,9 +36,7 @@ protected:
 
     void write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        siloma::test::writeBytes(path(name).toStdString(), std::string_view(bytes.constData(), bytes.size()));
     }
 
     // The message of the error that loading name raises ("" when none is raised).
@@ -57,8 +57,6 @@ protected:
 
     siloma::test::InTemporaryFolder folder_;
 };
-
-using HelpText = InTemporaryFolder;
 
 struct LineEndCase {
     const char* name;

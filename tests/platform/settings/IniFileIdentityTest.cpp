@@ -117,7 +117,7 @@ TEST_P(KeepsTheFileWhatItWas, AfterAWrite)
         result += " / " + (readBytes(path) == row.content ? std::string("unchanged") : readBytes(path));
         if (row.hardLink)
             result += readBytes(folder + "/other.ini") == readBytes(path) ? " / both names" : " / names differ";
-        std::vector<std::string> entries = entriesOf(folder);
+        std::vector<std::string> entries = namesIn(folder);
         std::erase(entries, "filler");
         result += " / " + std::to_string(entries.size()) + " entries";
         return result;
@@ -190,7 +190,7 @@ TEST(IniFileIdentity, ASetGroupIdFolderDoesNotChangeTheFilesGroup)
         EXPECT_EQ(status.st_gid, row.group);
         EXPECT_EQ(status.st_mode & 07777u, 0640u);
         EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\n");
-        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(folder), "siloma.ini");
     }
 }
 
@@ -238,7 +238,7 @@ TEST(IniFileIdentity, ExtendedAttributesAndAccessListsAreKept)
         ASSERT_GE(size, 0) << row.attribute << " was dropped: " << std::strerror(errno);
         value.resize(static_cast<std::size_t>(size));
         EXPECT_EQ(value, row.value);
-        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
     }
 }
 
@@ -266,7 +266,7 @@ TEST(IniFileIdentity, AnAccessListTheNewFileInheritsIsRemoved)
     char value[256];
     EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value), -1);
     EXPECT_EQ(errno, ENODATA) << "the file has an access list now";
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 } // namespace

@@ -56,8 +56,8 @@ TEST(IniFileLinks, AreFollowedAndStayLinks)
     EXPECT_TRUE(fs::is_symlink(dir.file("a/siloma.ini")));
     EXPECT_EQ(fs::read_symlink(dir.file("a/siloma.ini")), "middle.ini");
     EXPECT_EQ(fs::read_symlink(dir.file("a/middle.ini")), "../b/real.ini");
-    EXPECT_EQ(entriesOf(dir.file("a")), (std::vector<std::string>{"middle.ini", "siloma.ini"}));
-    EXPECT_EQ(entriesOf(dir.file("b")), std::vector<std::string>{"real.ini"});
+    EXPECT_EQ(entriesOf(dir.file("a")), "middle.ini siloma.ini");
+    EXPECT_EQ(entriesOf(dir.file("b")), "real.ini");
 
     // A link to a file not yet there creates its target.
     fs::create_symlink("created.ini", dir.file("a/dangling.ini"));
@@ -134,8 +134,8 @@ TEST(IniFileLinks, InAStickyFolderOnlyTheLearnersOrTheFolderOwnersLinksAreFollow
             EXPECT_EQ(result, "7 / no error");
             EXPECT_EQ(readBytes(target), "# the learner's own file\n[Main]\nSelected=1\n");
         }
-        EXPECT_EQ(entriesOf(shared), std::vector<std::string>{row.link == Link::ToFolder ? "conf" : "siloma.ini"});
-        EXPECT_EQ(entriesOf(home), std::vector<std::string>{".bashrc"});
+        EXPECT_EQ(entriesOf(shared), row.link == Link::ToFolder ? "conf" : "siloma.ini");
+        EXPECT_EQ(entriesOf(home), ".bashrc");
     }
 }
 

@@ -66,7 +66,7 @@ TEST_P(OnAFileSystemThatRefuses, AMissingFileIsCreatedAndAnExistingOneChangedWit
     EXPECT_EQ(readBytes(backing + "/notes.ini"), kNotesAfter);
     EXPECT_EQ(modeOf(backing + "/notes.ini"), 0640u);
     EXPECT_EQ(IniFile(mount + "/notes.ini").ReadInteger("Main", "Selected", 7), 1);
-    EXPECT_EQ(entriesOf(backing), (std::vector<std::string>{"notes.ini", "siloma.ini"}));
+    EXPECT_EQ(entriesOf(backing), "notes.ini siloma.ini");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,13 +102,13 @@ TEST(IniFileSandboxes, AFileMountedOnItsOwnIsWrittenInPlace)
     SILOMA_SKIP_IF_NO_CHILD(result);
     EXPECT_EQ(result, "no error / " + kNotesAfter);
     EXPECT_EQ(readBytes(outside), kNotesAfter);
-    EXPECT_EQ(entriesOf(home), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(home), "siloma.ini");
 }
 
 // The temporary files named by the pattern the writer uses, in folder.
 std::vector<std::string> temporariesIn(const std::string& folder)
 {
-    std::vector<std::string> names = entriesOf(folder);
+    std::vector<std::string> names = namesIn(folder);
     std::erase_if(names, [](const std::string& name) { return !name.starts_with(".siloma.ini.tmp-"); });
     return names;
 }
@@ -142,7 +142,7 @@ TEST(IniFileSandboxes, AWritersTemporaryFileOutlivesACleanUpInAnotherProcessName
     EXPECT_EQ(cleaned, "cleaned as process 1");
     EXPECT_EQ(written, "no error");
     EXPECT_EQ(readBytes(path), kNotesAfter);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 // In a group's set-group-ID folder with the umask 002, a new file would be open to
@@ -199,7 +199,7 @@ TEST(IniFileSandboxes, NoOtherUserOpensATemporaryFileOnItsWay)
         EXPECT_EQ(status.st_uid, kLearner);
         EXPECT_EQ(status.st_gid, kShared);
         EXPECT_EQ(status.st_mode & 07777u, 0600u);
-        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(folder), "siloma.ini");
     }
 }
 

@@ -74,7 +74,7 @@ TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteErrorAndIsNotOpe
         });
         EXPECT_EQ(result, "2 / Unable to write to " + path + " / opened 0 times");
         EXPECT_EQ(fs::symlink_status(path).type(), row.type);
-        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+        EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
     }
 }
 
@@ -110,7 +110,7 @@ TEST(IniFileWriteFailure, ReadOnlyFileIsLeftUnchanged)
     EXPECT_EQ(result, "2 Unable to write to " + path);
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(modeOf(path), 0444u);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
@@ -135,7 +135,7 @@ TEST(IniFileWriteFailure, UnreadableFileReadsAsDefaultAndIsLeftUnchanged)
     // Only root reads past the missing read bit; the owner gives it back to check.
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(readBytes(path), before);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 // A new file in a folder that takes none is an error, and nothing is left there.
@@ -168,7 +168,7 @@ TEST(IniFileWriteFailure, FailedWriteRemovesItsTemporaryFile)
     });
     EXPECT_EQ(result, "Unable to write to " + path);
     EXPECT_EQ(readBytes(path), before);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 // What the failing steps below do: the hook makes a step fail as a full disk would.
@@ -216,7 +216,7 @@ TEST(IniFileWriteFailure, AFailedRestoreIsReportedAndTheOldBytesAreKeptBeside)
                          + ".previous)");
     EXPECT_EQ(readBytes(path + ".previous"), before);
     EXPECT_EQ(modeOf(path + ".previous"), 0600u);
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"other.ini", "siloma.ini", "siloma.ini.previous"}));
+    EXPECT_EQ(entriesOf(dir.path()), "other.ini siloma.ini siloma.ini.previous");
 }
 
 // Where the copy of the old bytes goes when the restore fails too: never through a
@@ -293,7 +293,7 @@ TEST(IniFileWriteFailure, AReplacementWhoseFolderIsNotSyncedIsNoCompleteWrite)
     }
     EXPECT_EQ(error, "Unable to write to " + path
                          + " (written, but the system could not confirm that the change is on the disk)");
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 // A writer killed between making its temporary file and renaming it leaves the file
@@ -330,7 +330,7 @@ TEST(IniFileWriteFailure, TemporaryFilesWhoseWriterIsGoneAreRemovedByTheNextWrit
     if (root)
         kept.push_back(".siloma.ini.tmp-1-3");
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(entriesOf(dir.path()), kept);
+    EXPECT_EQ(namesIn(dir.path()), kept);
 }
 
 } // namespace

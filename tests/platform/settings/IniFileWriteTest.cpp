@@ -82,7 +82,7 @@ TEST(IniFileWrite, ChangesOnlyTheKeyLineOrAddsWhatIsMissing)
         EXPECT_EQ(readBytes(path), c.after);
         for (const Write& w : c.writes)
             EXPECT_EQ(settings.ReadInteger("Main", w.key, -77), w.value);
-        EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"}) << "a temporary file was left";
+        EXPECT_EQ(entriesOf(folder), "siloma.ini") << "a temporary file was left";
     }
 }
 
@@ -160,7 +160,7 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
-    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(folder), "siloma.ini");
 }
 
 // Runs body in a child process (ChildRun) on a thread of its own, so that the test
@@ -235,7 +235,7 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
     const std::string last = readBytes(path);
     // The folder lock keeps each writer's two keys together: a mix is a fault.
     EXPECT_TRUE(last == "[Main]\nSelected=0\nShow=0\n" || last == "[Main]\nSelected=1\nShow=1\n") << last;
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 // The order the folder lock makes: the first writer has written one key and holds
@@ -283,7 +283,7 @@ TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
         ::close(fd);
     EXPECT_EQ(outcomes, "done / done");
     EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\nShow=1\n");
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"siloma.ini"});
+    EXPECT_EQ(entriesOf(dir.path()), "siloma.ini");
 }
 
 } // namespace

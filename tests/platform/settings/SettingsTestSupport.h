@@ -1,13 +1,15 @@
 #pragma once
-// What the settings tests share: whole-file reads and writes, a child that runs a
-// test body, and through tests/support the private folders (TempFolder), other
-// users (Privileges) and the fixture table of value texts.
+// What the settings tests share: a child that runs a test body, and through
+// tests/support the private folders (TempFolder), whole-file reads and writes and
+// folder listings (TestFiles), other users (Privileges) and the fixture table of
+// value texts.
 
 #include "ChildRun.h"
 #include "Privileges.h"
 #include "IniFile.h"
 #include "SettingsFixtureTable.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,37 +30,6 @@
 namespace siloma::test {
 
 namespace fs = std::filesystem;
-
-
-// A file the test cannot read is a fault of the test, never an empty file.
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ADD_FAILURE() << "the test cannot read " << path;
-        return "(unreadable)";
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void writeBytes(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-inline std::vector<std::string> entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 inline unsigned modeOf(const std::string& path)
 {
