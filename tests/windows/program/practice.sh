@@ -2,11 +2,11 @@
 # siloma.exe under Wine at 120 dpi under openbox, as a new user tries the
 # learner's additions (tests/e2e/practice.sh on Linux): "Хирагана" chosen, typed
 # answers and missed cards again turned on from the context menu (the Menu key,
-# the right button), cards answered right and wrong with the Russian layout and
+# Shift+F10), cards answered right and wrong with the Russian layout and
 # with the Latin one by mistake ("rf" for "ка"), a missed card coming back four
 # cards later until it is answered right, "Выход"; .\siloma.ini read back through
 # GetPrivateProfileStringA and byte for byte; started again, the choices as they
-# were left (Shift+F10 opens the menu), and "Не знал" (Backspace) in
+# were left (the right button opens the menu), and "Не знал" (Backspace) in
 # "Одновременно" bringing the card back. Whether the menu is open is what
 # Windows holds (window_probe.exe: a shown top-level window above the main one).
 # Usage: practice.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
@@ -71,7 +71,8 @@ ini_reads() {
 # 1. A new user: no settings file. "Хирагана" chosen; with the additions off the
 #    reading box takes no typing: the second Enter shows the reading, unmarked.
 #    The Menu key opens the context menu, whose first item turns typed answers on;
-#    the right button opens it for the second, "Повторять ошибки".
+#    Shift+F10 opens it for the second, "Повторять ошибки". (The keys choose the
+#    items where the pointer is away: an item under it would be the current one.)
 start_siloma learner
 click 46 164
 xdotool windowfocus --sync "$window"
@@ -80,7 +81,7 @@ xdotool type --delay 60 "ка"
 xdotool key Return
 poll 5 reading_unmarked || fail "before the additions: no plain reading after Enter (ink $ink, red $red, green $green)"
 menu_item Menu Down Return
-menu_item button Down Down Return
+menu_item shift+F10 Down Down Return
 
 # 2. Mistakes in both layouts: card 1 wrong in Cyrillic comes back as card 6 and
 #    is missed again, comes back as card 11 after four others (the second
@@ -113,10 +114,10 @@ ini_reads "first run" Main Selected 0
 printf '[Main]\r\nSelected=0\r\nShow=0\r\n[Practice]\r\nTypedAnswers=1\r\nMissedAgain=1\r\n' >"$work/expected.ini"
 cmp -s "$work/expected.ini" "$dir/siloma.ini" || fail "first run: siloma.ini is $(od -c "$dir/siloma.ini" | head -20)"
 
-# 3. Started again: both additions are on as they were left. Shift+F10 opens the
-#    menu, Esc closes it with nothing changed; a mistake comes back.
+# 3. Started again: both additions are on as they were left. The right button
+#    opens the menu, Esc closes it with nothing changed; a mistake comes back.
 start_siloma learner
-menu_item shift+F10 Escape
+menu_item button Escape
 card_then "again, card 1" "" "wrong:ъ"
 missed_first=$row
 for n in 2 3 4 5; do
