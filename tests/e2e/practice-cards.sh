@@ -88,3 +88,25 @@ card_then() {
 wrong_on_latin_layout() {
   if [ "$(first_reading "$1")" = ка ]; then echo rb; else echo rf; fi
 }
+
+# practice_pictures PREFIX: for the README, with typed answers on and the
+# pointer parked: the main window with its frame showing the context menu
+# (PREFIX-menu.png), opened by the right button in its empty top left corner, a
+# right verdict (PREFIX-right.png) and a wrong one (PREFIX-wrong.png).
+practice_pictures() {
+  local x y
+  "$probe" screen "$window" "$dir/before-menu.png" || fail "no screenshot"
+  read -r x y < <(main_point 12 12)
+  xdotool mousemove --window "$window" "$x" "$y" click 3
+  menu_painted() {
+    "$probe" screen "$window" "$dir/menu.png" && ! cmp -s "$dir/before-menu.png" "$dir/menu.png"
+  }
+  poll 5 menu_painted || fail "the right button opened no menu"
+  settle "$window" "$1-menu.png" screen
+  xdotool key Escape
+  park_pointer
+  card_then "right verdict" "" right
+  settle "$window" "$1-right.png"
+  card_then "wrong verdict" "" "wrong:кс"
+  settle "$window" "$1-wrong.png"
+}
