@@ -89,6 +89,33 @@ wrong_on_latin_layout() {
   if [ "$(first_reading "$1")" = ка ]; then echo rb; else echo rf; fi
 }
 
+# five_cards_two_mistakes: five new cards with typed answers: card 1 wrong in
+# Cyrillic ("кс"), card 2 right on the Latin layout, card 3 right, card 4 wrong
+# on the Latin layout, card 5 right; sets missed_first and missed_second to the
+# rows of cards 1 and 4.
+five_cards_two_mistakes() {
+  card_then "card 1" "" "wrong:кс"
+  missed_first=$row
+  card_then "card 2" "" latin
+  card_then "card 3" "" right
+  next_card "card 4"
+  missed_second=$row
+  answer "card 4" "$(wrong_on_latin_layout "$row")" wrong
+  card_then "card 5" "" right
+}
+
+# one_mistake_back: card 1 wrong ("ъ"), four right, and card 6 is card 1 again,
+# answered right.
+one_mistake_back() {
+  local missed n
+  card_then "again, card 1" "" "wrong:ъ"
+  missed=$row
+  for n in 2 3 4 5; do
+    card_then "again, card $n" "" right
+  done
+  card_then "again, card 6, the mistake again" "$missed" right
+}
+
 # practice_pictures PREFIX: for the README, with typed answers on and the
 # pointer parked: the main window with its frame showing the context menu
 # (PREFIX-menu.png), opened by the right button in its empty top left corner, a

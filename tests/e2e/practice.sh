@@ -41,14 +41,7 @@ xdotool windowfocus --sync "$window"
 
 # 2. A pass with mistakes: card 1 wrong in Cyrillic, card 4 wrong on the Latin
 #    layout; each comes back after four other cards, and is answered right.
-card_then "card 1" "" "wrong:кс"
-missed_first=$row
-card_then "card 2" "" latin
-card_then "card 3" "" right
-next_card "card 4"
-missed_second=$row
-answer "card 4" "$(wrong_on_latin_layout "$row")" wrong
-card_then "card 5" "" right
+five_cards_two_mistakes
 card_then "card 6, the first mistake again" "$missed_first" right
 card_then "card 7" "" latin
 card_then "card 8" "" right
@@ -68,12 +61,7 @@ start_siloma learner
 xdotool key shift+F10
 sleep 0.5
 xdotool key Escape
-card_then "again, card 1" "" "wrong:ъ"
-missed_first=$row
-for n in 2 3 4 5; do
-  card_then "again, card $n" "" right
-done
-card_then "again, card 6, the mistake again" "$missed_first" right
+one_mistake_back
 xdotool key Escape
 expect_exit_0 "second run"
 settings_line "second run" 'TypedAnswers=1'

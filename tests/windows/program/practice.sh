@@ -87,14 +87,7 @@ menu_item shift+F10 Down Down Return
 #    is missed again, comes back as card 11 after four others (the second
 #    mistake's repeat among them) and is answered right; card 4, wrong on the
 #    Latin layout, comes back as card 9. Neither comes again.
-card_then "card 1" "" "wrong:кс"
-missed_first=$row
-card_then "card 2" "" latin
-card_then "card 3" "" right
-next_card "card 4"
-missed_second=$row
-answer "card 4" "$(wrong_on_latin_layout "$row")" wrong
-card_then "card 5" "" right
+five_cards_two_mistakes
 card_then "card 6, the first mistake again" "$missed_first" "wrong:ъ"
 card_then "card 7" "" latin
 card_then "card 8" "" right
@@ -118,12 +111,7 @@ cmp -s "$work/expected.ini" "$dir/siloma.ini" || fail "first run: siloma.ini is 
 #    opens the menu, Esc closes it with nothing changed; a mistake comes back.
 start_siloma learner
 menu_item button Escape
-card_then "again, card 1" "" "wrong:ъ"
-missed_first=$row
-for n in 2 3 4 5; do
-  card_then "again, card $n" "" right
-done
-card_then "again, card 6, the mistake again" "$missed_first" right
+one_mistake_back
 
 # 4. "Одновременно": no typing; Backspace ("Не знал") marks the card on screen as
 #    missed, and it comes back after four cards that Enter alone counted as known.
