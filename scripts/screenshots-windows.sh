@@ -5,6 +5,9 @@
 #   windows-main.png    a card with its glyph and reading
 #   windows-table.png   the hiragana table window
 #   windows-help.png    the help window
+#   windows-practice-menu.png, windows-practice-right.png, windows-practice-wrong.png
+#                       the main window's context menu, and a right and a wrong
+#                       typed answer
 #   windows-help-icon.png  the help window's icon as Wine hands it to the window
 #                       manager (its largest image)
 #   windows-setup-folder.png, windows-setup-done.png
@@ -24,6 +27,7 @@ source_dir=$root
 for need in "$bundle/siloma.exe" "$probe" "$template/system.reg"; do
   [ -e "$need" ] || { echo "screenshots-windows: $need is missing: build $build with Qt for Windows first" >&2; exit 1; }
 done
+extra_tools=setxkbmap
 source "$root/tests/windows/program/winelib.sh"
 
 mkdir -p "$out" "$work/shots"
@@ -49,6 +53,14 @@ wait_hidden "$help" "help"
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
 
+# The learner's additions: typed answers on, typed with the Russian layout.
+setxkbmap -layout us,ru || fail "setxkbmap cannot set the layouts"
+source "$root/tests/e2e/practice-cards.sh"
+start_siloma practice $'[Main]\r\nSelected=0\r\nShow=0\r\n[Practice]\r\nTypedAnswers=1\r\nMissedAgain=1\r\n'
+practice_pictures "$out/windows-practice"
+xdotool key Escape
+expect_exit_0 "practice screenshots"
+
 # The installer's pages, as a user runs it (not silently).
 installer=$(find "$build" -maxdepth 1 -name 'siloma-*-windows-x64-setup.exe' | head -n1)
 [ -f "$installer" ] || fail "no installer in $build"
@@ -69,4 +81,5 @@ settle "$setup" "$out/windows-setup-done.png"
 xdotool windowactivate --sync "$setup" key Return
 wait "$setup_pid" || fail "the installer failed"
 echo "screenshots-windows: docs/windows-main.png docs/windows-table.png docs/windows-help.png" \
+  "docs/windows-practice-menu.png docs/windows-practice-right.png docs/windows-practice-wrong.png" \
   "docs/windows-help-icon.png docs/windows-setup-folder.png docs/windows-setup-done.png"

@@ -10,6 +10,8 @@
 #   help.png                the help window
 #   rows.png                "Ряды для тренировки" (context menu, "Ряды…")
 #   totals.png              "Итоги" over a sample history (context menu, "Итоги…")
+#   practice-menu.png, practice-right.png, practice-wrong.png
+#                           the context menu, and a right and a wrong typed answer
 # The cards are drawn at random, so every run shows other ones.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build/)
 set -euo pipefail
@@ -22,7 +24,7 @@ cmake --build "$build" --target siloma x11probe >/dev/null
 siloma="$build/siloma"
 probe="$build/tests/e2e/x11probe"
 # Starts Xvfb, sets $work and a trap that stops everything; provides the window helpers.
-extra_tools="openbox xrdb"
+extra_tools="openbox xrdb setxkbmap"
 # shellcheck source=../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 start_window_manager openbox --sm-disable
@@ -104,5 +106,17 @@ learner_window ctrl+i "Итоги" "$out/totals.png"
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "learner screenshots"
 
+# Typed answers, typed with the Russian layout (xdotool reads the letters as UTF-8).
+export LC_ALL=C.UTF-8
+setxkbmap -layout us,ru || fail "setxkbmap cannot set the layouts"
+source_dir=$root
+# shellcheck source=../tests/e2e/practice-cards.sh
+source "$root/tests/e2e/practice-cards.sh"
+start_siloma practice $'[Main]\nSelected=0\nShow=0\n[Practice]\nTypedAnswers=1\nMissedAgain=1\n'
+practice_pictures "$out/practice"
+xdotool key Escape
+expect_exit_0 "practice screenshots"
+
 ls -l "$out"/main-glyph.png "$out"/main-glyph-reading.png "$out"/table-hiragana.png \
-  "$out"/table-katakana.png "$out"/help.png "$out"/rows.png "$out"/totals.png
+  "$out"/table-katakana.png "$out"/help.png "$out"/rows.png "$out"/totals.png \
+  "$out"/practice-menu.png "$out"/practice-right.png "$out"/practice-wrong.png

@@ -188,15 +188,16 @@ settings_line() {
   grep -qx "$2" "$dir/siloma.ini" 2>/dev/null || fail "$1: settings file lacks '$2': $(cat "$dir/siloma.ini" 2>/dev/null)"
 }
 
-# settle WINDOW FILE: saves the window with its frame once two screenshots in a
-# row agree, so that the picture is the finished painting (at most 5 s).
+# settle WINDOW FILE [screen]: saves the window with its frame once two screenshots
+# in a row agree, so that the picture is the finished painting (at most 5 s);
+# with "screen", as the screen shows it, with a menu open over it.
 settle() {
-  local previous="$work/previous.png" frame
+  local previous="$work/previous.png" frame how=${3:-shot}
   frame=$("$probe" frame "$1") || fail "no frame of $1"
-  "$probe" shot "$frame" "$previous" || fail "no screenshot of $1"
+  "$probe" "$how" "$frame" "$previous" || fail "no screenshot of $1"
   for _ in $(seq 25); do
     sleep 0.2
-    "$probe" shot "$frame" "$2" || fail "no screenshot of $1"
+    "$probe" "$how" "$frame" "$2" || fail "no screenshot of $1"
     cmp -s "$previous" "$2" && return 0
     cp "$2" "$previous"
   done

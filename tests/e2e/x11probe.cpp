@@ -24,6 +24,8 @@
 //                                         size MIN MAX        WM_NORMAL_HINTS' minimum and maximum
 //                                                             size ("-" where not given)
 //   x11probe shot WINDOW FILE           saves the window's contents as a PNG file
+//   x11probe screen WINDOW FILE         saves what the screen shows over the window, windows
+//                                       above it (an open menu) included, as a PNG file
 //   x11probe icon WINDOW SIZE FILE      saves the SIZE x SIZE image of the window's icon
 //                                       (_NET_WM_ICON, what window managers and task bars
 //                                       show) as a PNG file; prints the sizes it holds
@@ -278,18 +280,16 @@ int frameHints(Display* display, Window window)
     return 0;
 }
 
-int shot(Display* display, Window window, const char* file)
+// Saves the rectangle (left, top, width, height) of the drawable as a PNG file.
+int saveArea(Display* display, Drawable drawable, int left, int top, int width, int height, const char* file)
 {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0)
-        return fail("no such window");
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, drawable, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return fail("XGetImage failed (is the window mapped?)");
-    QImage result(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
+    QImage result(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             // TrueColor visuals of depth 24: red, green, blue in the masks of the image.
             const auto channel = [pixel](unsigned long mask) {
@@ -305,6 +305,27 @@ int shot(Display* display, Window window, const char* file)
     }
     XDestroyImage(image);
     return result.save(QString::fromLocal8Bit(file), "PNG") ? 0 : fail("cannot write the PNG file");
+}
+
+int shot(Display* display, Window window, const char* file)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return fail("no such window");
+    return saveArea(display, window, 0, 0, attributes.width, attributes.height, file);
+}
+
+// The window's own contents leave out a menu open over it (a window of its own):
+// the screen shows both.
+int screenShot(Display* display, Window window, const char* file)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return fail("no such window");
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child);
+    return saveArea(display, attributes.root, left, top, attributes.width, attributes.height, file);
 }
 
 int icon(Display* display, Window window, int size, const char* file)
@@ -507,6 +528,8 @@ int withDisplay(const std::string& command, char* argv[])
         result = frameHints(display, windowOf(argv[2]));
     else if (command == "icon")
         result = icon(display, windowOf(argv[2]), std::atoi(argv[3]), argv[4]);
+    else if (command == "screen")
+        result = screenShot(display, windowOf(argv[2]), argv[3]);
     else
         result = shot(display, windowOf(argv[2]), argv[3]);
     XCloseDisplay(display);
@@ -522,7 +545,7 @@ int main(int argc, char* argv[])
          || command == "maximise" || command == "frame-hints")
         && argc == 3)
         return withDisplay(command, argv);
-    if ((command == "shot" && argc == 4) || (command == "icon" && argc == 5))
+    if (((command == "shot" || command == "screen") && argc == 4) || (command == "icon" && argc == 5))
         return withDisplay(command, argv);
     if (command == "count" && argc == 7)
         return count(argv[2], rectOf(argv + 3));
@@ -537,8 +560,8 @@ int main(int argc, char* argv[])
     if (command == "glyph" && argc == 7)
         return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | wm-close WINDOW | maximise WINDOW | frame WINDOW\n"
-                         "       | frame-hints WINDOW | shot WINDOW FILE | icon WINDOW SIZE FILE\n"
-                         "       | count FILE X Y W H\n"
+                         "       | frame-hints WINDOW | shot WINDOW FILE | screen WINDOW FILE | icon WINDOW SIZE FILE\n"
+                         "       | count FILE X Y W H | tint FILE X Y W H\n"
                          "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET\n");
     return 2;
 }

@@ -16,11 +16,6 @@ xvfb_screen=1920x1200x24
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/../../e2e/window-rows.sh"
 
-# windows_says ARGS...: window_probe.exe's answer, without Windows' line ends.
-windows_says() {
-  "$wine" "$window_probe" "$@" 2>/dev/null | tr -d '\r'
-}
-
 # The active window is Windows' foreground window (Wine may move the X focus
 # without telling the window manager, and the reverse).
 active_window() {

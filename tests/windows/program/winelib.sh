@@ -62,6 +62,12 @@ siloma="$work/siloma-under-wine"
 printf '#!/bin/sh\nexec "%s" "%s"\n' "$wine" "$bundle/siloma.exe" >"$siloma"
 chmod +x "$siloma"
 
+# windows_says ARGS...: window_probe.exe's answer (WindowProbe.c, at
+# $window_probe), without Windows' line ends.
+windows_says() {
+  "$wine" "$window_probe" "$@" 2>/dev/null | tr -d '\r'
+}
+
 # profile_read FILE SECTION KEY: the value that GetPrivateProfileStringA reads.
 profile_read() {
   local hex
