@@ -64,10 +64,10 @@ start_window_manager openbox --sm-disable --config-file "$openbox_rc"
 # mapped. On Windows a window is activated as it is shown only if the program asks
 # for it: one shown with SW_SHOWNOACTIVATE stays behind the active window. Wine 8
 # maps an X window for it that does not say so (no _NET_WM_USER_TIME of 0 on it),
-# and openbox focuses a newly mapped window whose owner has the focus, focusNew or
-# not; Wine then makes it the foreground window. But Wine 8 moves the X focus only
-# through the window manager: a window that the program shows and activates gets
-# openbox's key bindings (Alt+F4) only if openbox focuses it as it is mapped.
+# openbox focuses it as a new window (focusNew), and Wine then makes it the
+# foreground window. focusNew stays on for every other window: Wine 8 moves the X
+# focus only through the window manager, so a window that the program shows and
+# activates gets openbox's key bindings (Alt+F4) only if openbox focuses it.
 not_focused_on_map() {
   local title rules=""
   for title in "$@"; do
