@@ -75,15 +75,28 @@ frame_is() {
 # On Windows a table window is owned by the main window and stays above it: the
 # main window is put low in the middle of the screen, clear of the tables, which
 # are moved to the sides when they first appear.
-declare -A table_side=([hiragana]=0 [katakana]=1250)
+declare -A table_side=([hiragana]=20 [katakana]=1250)
 declare -A table_placed=()
 eval "desktop_$(declare -f open_table)"
 open_table() {
   desktop_open_table "$1" || return 1
   [ -n "${table_placed[$1]:-}" ] && return 0
-  xdotool windowmove --sync "$("$probe" frame "${table_id[$1]}")" "${table_side[$1]}" 0 ||
+  # Wine puts the window itself (not its frame) where the frame is moved; its title
+  # bar stays on the screen, or openbox would move it back on as it maps it again.
+  xdotool windowmove --sync "$("$probe" frame "${table_id[$1]}")" "${table_side[$1]}" 40 ||
     { echo "cannot move the $1 table"; return 1; }
   table_placed[$1]=1
+}
+
+# minimise_restore SHOWN...: the desktop suite's row, and the main window comes
+# back where it was.
+eval "desktop_$(declare -f minimise_restore)"
+minimise_restore() {
+  local place
+  place=$(client_place "$window")
+  desktop_minimise_restore "$@" || return 1
+  [ "$(client_place "$window")" = "$place" ] ||
+    { echo "restored, the main window is at $(client_place "$window"), not $place"; return 1; }
 }
 
 # table_button_activates_shown NAME: with the table shown behind the active main
@@ -111,12 +124,11 @@ frames_keys_and_closing
 for t in "${tables[@]}"; do
   check "the $t table's button activates it when shown" table_button_activates_shown "$t"
 done
-# Restored with a table shown, the program shows the table again without
-# activating it (ShowWindow with SW_SHOWNOACTIVATE, as Wine's trace shows), but
-# openbox focuses the X window that Wine maps for it, and Wine then makes the
-# table Windows' foreground window; and the main window comes back at the foot of
-# the screen, not where it was. Those rows wait until that is settled (README).
-check "minimise and restore, no table shown" minimise_restore
+# Restored, the main window shows the tables again without activating them, as
+# Windows would; openbox would focus them as Wine maps them (winelib.sh).
+not_focused_on_map "Годзюон (таблица знаков) *"
+minimising_with_tables
+not_focused_on_map
 check "main window's close box ends the program like Выход" main_close_box_ends
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

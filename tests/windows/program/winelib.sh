@@ -54,7 +54,35 @@ set_dpi() {
 }
 set_dpi 120
 
-start_window_manager openbox --sm-disable
+# openbox reads a copy of the system's settings, which a test may change as it goes.
+openbox_rc="$work/openbox-rc.xml"
+cp /etc/xdg/openbox/rc.xml "$openbox_rc" || fail "no openbox settings in /etc/xdg/openbox"
+start_window_manager openbox --sm-disable --config-file "$openbox_rc"
+
+# not_focused_on_map [TITLE...]: from now on openbox leaves the program's windows
+# of these captions (openbox patterns; none: no window) unfocused as they are
+# mapped. On Windows a window is activated as it is shown only if the program asks
+# for it: one shown with SW_SHOWNOACTIVATE stays behind the active window. Wine 8
+# maps an X window for it that does not say so (no _NET_WM_USER_TIME of 0 on it),
+# openbox focuses it as a new window (focusNew), and Wine then makes it the
+# foreground window. focusNew stays on for every other window: Wine 8 moves the X
+# focus only through the window manager, so a window that the program shows and
+# activates gets openbox's key bindings (Alt+F4) only if openbox focuses it.
+not_focused_on_map() {
+  local title rules=""
+  for title in "$@"; do
+    rules+="<application class=\"siloma.exe\" title=\"$title\"><focus>no</focus></application>"
+  done
+  sed "s#^</applications>#$rules\n&#" /etc/xdg/openbox/rc.xml >"$openbox_rc"
+  grep -qF "$rules" "$openbox_rc" || fail "cannot write the rules into openbox's settings"
+  # openbox names its settings file on the root window each time it has read it.
+  xprop -root -remove _OB_CONFIG_FILE
+  openbox --reconfigure || fail "openbox --reconfigure failed"
+  poll 15 openbox_settings_read || fail "openbox did not read its settings again"
+}
+openbox_settings_read() {
+  xprop -root _OB_CONFIG_FILE 2>/dev/null | grep -qF "\"$openbox_rc\""
+}
 
 # The program as lib.sh's start_siloma runs it: siloma.exe of the shipped folder,
 # started by Wine in the current directory.
