@@ -10,7 +10,9 @@
  *   window_probe.exe foreground   the X id of the foreground window (0 if none,
  *                                 or one that Wine did not make)
  *   window_probe.exe zorder       the X ids of the visible top-level windows,
- *                                 top first, one a line */
+ *                                 top first, one a line
+ *   window_probe.exe clipboard    the text on the clipboard (CF_UNICODETEXT) in
+ *                                 UTF-8; fails if it holds no text */
 
 #include <windows.h>
 #include <stdio.h>
@@ -78,6 +80,33 @@ static int print_style(unsigned long xid)
     return 0;
 }
 
+static int print_clipboard(void)
+{
+    HANDLE data;
+    const wchar_t *text;
+    char *utf8;
+    int size;
+    if (!OpenClipboard(NULL)) {
+        fprintf(stderr, "the clipboard cannot be opened\n");
+        return 1;
+    }
+    data = GetClipboardData(CF_UNICODETEXT);
+    text = data ? GlobalLock(data) : NULL;
+    if (!text) {
+        CloseClipboard();
+        fprintf(stderr, "the clipboard holds no text\n");
+        return 1;
+    }
+    size = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+    utf8 = malloc(size > 0 ? size : 1);
+    if (utf8 && size > 0 && WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, size, NULL, NULL) > 0)
+        fputs(utf8, stdout);
+    free(utf8);
+    GlobalUnlock(data);
+    CloseClipboard();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && strcmp(argv[1], "style") == 0)
@@ -90,6 +119,8 @@ int main(int argc, char **argv)
         EnumWindows(print_if_visible, 0);
         return 0;
     }
-    fprintf(stderr, "usage: window_probe style XID | foreground | zorder\n");
+    if (argc == 2 && strcmp(argv[1], "clipboard") == 0)
+        return print_clipboard();
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | clipboard\n");
     return 2;
 }
