@@ -12,7 +12,11 @@
  *   window_probe.exe zorder       the X ids of the visible top-level windows,
  *                                 top first, one a line
  *   window_probe.exe clipboard    the text on the clipboard (CF_UNICODETEXT) in
- *                                 UTF-8; fails if it holds no text */
+ *                                 UTF-8; fails if it holds no text
+ *   window_probe.exe exit-code XID  waits (at most 60 s) for the process of that
+ *                                 window to end and prints its exit code as
+ *                                 Windows keeps it: the one a process gives itself,
+ *                                 or the one it was ended with */
 
 #include <windows.h>
 #include <stdio.h>
@@ -107,6 +111,34 @@ static int print_clipboard(void)
     return 0;
 }
 
+static int print_exit_code(unsigned long xid)
+{
+    struct search search = {xid, NULL};
+    DWORD pid = 0, code = 0;
+    HANDLE process;
+    EnumWindows(match_xid, (LPARAM)&search);
+    if (!search.found || !GetWindowThreadProcessId(search.found, &pid)) {
+        fprintf(stderr, "no top-level window has the X id %lu\n", xid);
+        return 1;
+    }
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        fprintf(stderr, "the process %lu cannot be opened\n", pid);
+        return 1;
+    }
+    /* Told once the handle is open: the caller may end the process from now on. */
+    printf("waiting\n");
+    fflush(stdout);
+    if (WaitForSingleObject(process, 60000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code)) {
+        fprintf(stderr, "the process %lu did not end\n", pid);
+        CloseHandle(process);
+        return 1;
+    }
+    CloseHandle(process);
+    printf("%lu\n", code);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && strcmp(argv[1], "style") == 0)
@@ -121,6 +153,8 @@ int main(int argc, char **argv)
     }
     if (argc == 2 && strcmp(argv[1], "clipboard") == 0)
         return print_clipboard();
-    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | clipboard\n");
+    if (argc == 3 && strcmp(argv[1], "exit-code") == 0)
+        return print_exit_code(strtoul(argv[2], NULL, 0));
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | clipboard | exit-code XID\n");
     return 2;
 }

@@ -18,7 +18,7 @@ source "$(dirname "$0")/learner.sh"
 # 1. A first run of "Хирагана", both faces at once: "Повторять ошибки" (the
 #    right button's menu, second item) and the rows あ and か (its last but one
 #    item, "Ряды…": the boxes from さ on left out, OK).
-start_siloma learner "$(printf '[Main]\r\nSelected=0\r\nShow=2\r\n')"
+start_siloma learner $'[Main]\r\nSelected=0\r\nShow=2\r\n'
 context_menu Down Down Return
 context_menu Up Up Return
 rows=$(wait_window "Ряды для тренировки") || fail "no rows dialog from the context menu"
@@ -68,7 +68,7 @@ rows_seen=""
 for n in 1 2 3 4 5 6 7 8 9 10; do
   draw_card "again, card $n" hiragana
 done
-[ "$(tr ' ' '\n' <<<"$rows_seen" | sort -n | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 8 9 " ] ||
+[ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
 xdotool key ctrl+i
 totals=$(wait_window "Итоги") || fail "again: no window Итоги"

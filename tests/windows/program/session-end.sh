@@ -18,7 +18,7 @@ read_setting() {
   profile_read "$(winepath_of "$dir/siloma.ini")" "$1" "$2"
 }
 
-start_siloma session "$(printf '[Main]\r\nSelected=2\r\nShow=2\r\n')"
+start_siloma session $'[Main]\r\nSelected=2\r\nShow=2\r\n'
 # "Катакана" (Up from "Оба" on the set's selected item, which has the focus),
 # "Повторять ошибки" (Ctrl+R), the rows without あ (Ctrl+L: Space on its box, OK).
 xdotool key Up ctrl+r ctrl+l
@@ -38,9 +38,21 @@ done
 xdotool key ctrl+i
 wait_window "Итоги" >/dev/null || fail "no window Итоги"
 
-# The session ends.
+# The session ends. Windows may end the process once it has answered
+# WM_ENDSESSION (Wine does, with exit code 0, as seen by the process's Linux
+# parent as a kill): its exit code is read as Windows keeps it.
+"$wine" "$window_probe" exit-code "$(printf '%d' "$window")" >"$work/exit-code" 2>&1 &
+started+=($!)
+poll 30 grep -q waiting "$work/exit-code" || fail "session end: the exit code cannot be watched: $(cat "$work/exit-code")"
 timeout 60 "$wine" wineboot -e >"$work/wineboot.log" 2>&1 || fail "wineboot -e failed: $(cat "$work/wineboot.log")"
-expect_exit_0 "session end"
+poll 30 program_ended || fail "session end: the program did not end"
+wait "$app_pid" 2>/dev/null || true
+exit_code_read() {
+  exit_code=$(tr -d '\r' <"$work/exit-code" | sed -n 2p)
+  [ -n "$exit_code" ]
+}
+poll 10 exit_code_read || fail "session end: no exit code: $(cat "$work/exit-code")"
+[ "$exit_code" = 0 ] || fail "session end: exit code '$exit_code': $(cat "$work/exit-code")"
 settings="$(read_setting Main Selected) $(read_setting Main Show) $(read_setting Practice MissedAgain) $(read_setting Practice Rows)"
 [ "$settings" = "1 2 1 32766" ] ||
   fail "session end: siloma.ini reads Selected, Show, MissedAgain, Rows as $settings, not 1 2 1 32766: $(cat "$dir/siloma.ini" 2>/dev/null)"
