@@ -32,15 +32,17 @@ popup_shown() {
 }
 
 # context_menu KEYS...: the right button on the main window opens its context
-# menu, and KEYS choose in it.
+# menu, and KEYS choose in it. A busy Wine may drop the click: it is given again.
 context_menu() {
   local x y
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   read -r x y < <(main_point 600 270)
-  xdotool mousemove --window "$window" "$x" "$y" click 3
-  park_pointer
-  poll 10 popup_shown || fail "no context menu: Windows' order $(windows_says zorder | tr '\n' ' ')"
-  xdotool key "$@"
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" "$x" "$y" click 3
+    park_pointer
+    poll 5 popup_shown && { xdotool key "$@"; return 0; }
+  done
+  fail "no context menu: Windows' order $(windows_says zorder | tr '\n' ' ')"
 }
 
 # choose_first_two_rows DIALOG: in the rows dialog, whose first box (あ) has the
