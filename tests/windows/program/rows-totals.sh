@@ -15,6 +15,18 @@ extra_tools=xclip
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/learner.sh"
 
+# expect_totals WHAT TALLY: "Итоги" is shown with the pass's count TALLY and the
+# two missed kana of the first run, $first twice and $third once; Esc closes it.
+expect_totals() {
+  local totals
+  totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
+  expect_tally "$1" "$totals" "$2"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
+    "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
+  xdotool windowfocus --sync "$totals" key Escape
+  wait_hidden "$totals" "Итоги"
+}
+
 # 1. A first run of "Хирагана", both faces at once: "Повторять ошибки" (the
 #    right button's menu, second item) and the rows あ and か (its last but one
 #    item, "Ряды…": the boxes from さ on left out, OK).
@@ -33,7 +45,10 @@ not_known "card 1"
 for n in 2 3 4 5; do
   draw_card "card $n" hiragana
   [ "$row" -ne "$first" ] || fail "card $n: the missed card came back before four others"
-  [ "$n" -eq 3 ] && { third=$row; not_known "card 3"; }
+  if [ "$n" -eq 3 ]; then
+    third=$row
+    not_known "card 3"
+  fi
 done
 draw_card "card 6, the first miss again" hiragana
 [ "$row" -eq "$first" ] || fail "card 6 is row $row, not the missed row $first"
@@ -44,12 +59,7 @@ done
 
 # 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
 context_menu Up Return
-totals=$(wait_window "Итоги") || fail "no window Итоги from the context menu"
-expect_tally "first run" "$totals" 'Эта тренировка: показано 6, верно 3, ошибок 3'
-expect_most_missed "first run" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
-  "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
-xdotool windowfocus --sync "$totals" key Escape
-wait_hidden "$totals" "Итоги"
+expect_totals "first run" 'Эта тренировка: показано 6, верно 3, ошибок 3'
 
 # 4. "Выход": both files in the current folder, none beside siloma.exe.
 xdotool windowfocus --sync "$window" key Escape
@@ -71,12 +81,7 @@ done
 [ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
 xdotool key ctrl+i
-totals=$(wait_window "Итоги") || fail "again: no window Итоги"
-expect_tally "again" "$totals" 'Эта тренировка: показано 10, верно 9, ошибок 0'
-expect_most_missed "again" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
-  "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
-xdotool windowfocus --sync "$totals" key Escape
-wait_hidden "$totals" "Итоги"
+expect_totals "again" 'Эта тренировка: показано 10, верно 9, ошибок 0'
 xdotool windowfocus --sync "$window" key Escape
 expect_exit_0 "second run"
 expect_progress "second run" "16 12 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
