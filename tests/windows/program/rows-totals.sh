@@ -75,6 +75,7 @@ expect_progress "first run" "6 3 3" "$(kana_of "$first") 2" "$(kana_of "$third")
 #    shows a fresh pass and the misses of the first run.
 start_siloma learner
 rows_seen=""
+last_row=-1 # a new run starts with a white glyph area
 for n in 1 2 3 4 5 6 7 8 9 10; do
   draw_card "again, card $n" hiragana
 done
