@@ -10,6 +10,8 @@
 #                       typed answer
 #   windows-help-icon.png  the help window's icon as Wine hands it to the window
 #                       manager (its largest image)
+#   windows-rows.png, windows-totals.png
+#                       the rows dialog, and "Итоги" after a few cards, two missed
 #   windows-setup-folder.png, windows-setup-done.png
 #                       the installer's two pages: the folder, and the files installed
 # Usage: scripts/screenshots-windows.sh [BUILD_WINDOWS_DIR]   (default:
@@ -50,6 +52,18 @@ largest=$(tr ' ' '\n' <<<"$icon_sizes" | sed 's/x.*//' | sort -n | tail -n1)
 "$probe" icon "$help" "$largest" "$out/windows-help-icon.png" >/dev/null || fail "cannot read the help window's icon"
 "$probe" close "$help"
 wait_hidden "$help" "help"
+# The rows dialog (Ctrl+L); then, with "Повторять ошибки" on (Ctrl+R), five cards,
+# the first and the fourth marked "не знал" (Backspace), and "Итоги" (Ctrl+I).
+xdotool windowactivate --sync "$window" key ctrl+l
+rows=$(wait_window "Ряды для тренировки") || fail "no rows dialog"
+settle "$rows" "$out/windows-rows.png"
+xdotool windowactivate --sync "$rows" key Escape
+wait_hidden "$rows" "rows dialog"
+xdotool windowactivate --sync "$window" key ctrl+r BackSpace Return Return Return BackSpace Return ctrl+i
+totals=$(wait_window "Итоги") || fail "no window Итоги"
+settle "$totals" "$out/windows-totals.png"
+xdotool windowactivate --sync "$totals" key Escape
+wait_hidden "$totals" "Итоги"
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
 
@@ -82,4 +96,5 @@ xdotool windowactivate --sync "$setup" key Return
 wait "$setup_pid" || fail "the installer failed"
 echo "screenshots-windows: docs/windows-main.png docs/windows-table.png docs/windows-help.png" \
   "docs/windows-practice-menu.png docs/windows-practice-right.png docs/windows-practice-wrong.png" \
-  "docs/windows-help-icon.png docs/windows-setup-folder.png docs/windows-setup-done.png"
+  "docs/windows-help-icon.png docs/windows-rows.png docs/windows-totals.png" \
+  "docs/windows-setup-folder.png docs/windows-setup-done.png"

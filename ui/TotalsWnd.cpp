@@ -105,6 +105,9 @@ TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
     };
     auto* layout = new QVBoxLayout(this);
     tally_ = new QLabel(this);
+    // The count can be selected and copied, as the list's entries can (Ctrl+C),
+    // without becoming a stop of the Tab order.
+    tally_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     tally_->setAccessibleName(QStringLiteral("Эта тренировка"));
     layout->addWidget(tally_);
 

@@ -10,7 +10,13 @@
  *   window_probe.exe foreground   the X id of the foreground window (0 if none,
  *                                 or one that Wine did not make)
  *   window_probe.exe zorder       the X ids of the visible top-level windows,
- *                                 top first, one a line */
+ *                                 top first, one a line
+ *   window_probe.exe clipboard    the text on the clipboard (CF_UNICODETEXT) in
+ *                                 UTF-8; fails if it holds no text
+ *   window_probe.exe exit-code XID  waits (at most 60 s) for the process of that
+ *                                 window to end and prints its exit code as
+ *                                 Windows keeps it: the one a process gives itself,
+ *                                 or the one it was ended with */
 
 #include <windows.h>
 #include <stdio.h>
@@ -78,6 +84,61 @@ static int print_style(unsigned long xid)
     return 0;
 }
 
+static int print_clipboard(void)
+{
+    HANDLE data;
+    const wchar_t *text;
+    char *utf8;
+    int size;
+    if (!OpenClipboard(NULL)) {
+        fprintf(stderr, "the clipboard cannot be opened\n");
+        return 1;
+    }
+    data = GetClipboardData(CF_UNICODETEXT);
+    text = data ? GlobalLock(data) : NULL;
+    if (!text) {
+        CloseClipboard();
+        fprintf(stderr, "the clipboard holds no text\n");
+        return 1;
+    }
+    size = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+    utf8 = malloc(size > 0 ? size : 1);
+    if (utf8 && size > 0 && WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, size, NULL, NULL) > 0)
+        fputs(utf8, stdout);
+    free(utf8);
+    GlobalUnlock(data);
+    CloseClipboard();
+    return 0;
+}
+
+static int print_exit_code(unsigned long xid)
+{
+    struct search search = {xid, NULL};
+    DWORD pid = 0, code = 0;
+    HANDLE process;
+    EnumWindows(match_xid, (LPARAM)&search);
+    if (!search.found || !GetWindowThreadProcessId(search.found, &pid)) {
+        fprintf(stderr, "no top-level window has the X id %lu\n", xid);
+        return 1;
+    }
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        fprintf(stderr, "the process %lu cannot be opened\n", pid);
+        return 1;
+    }
+    /* Told once the handle is open: the caller may end the process from now on. */
+    printf("waiting\n");
+    fflush(stdout);
+    if (WaitForSingleObject(process, 60000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code)) {
+        fprintf(stderr, "the process %lu did not end\n", pid);
+        CloseHandle(process);
+        return 1;
+    }
+    CloseHandle(process);
+    printf("%lu\n", code);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && strcmp(argv[1], "style") == 0)
@@ -90,6 +151,10 @@ int main(int argc, char **argv)
         EnumWindows(print_if_visible, 0);
         return 0;
     }
-    fprintf(stderr, "usage: window_probe style XID | foreground | zorder\n");
+    if (argc == 2 && strcmp(argv[1], "clipboard") == 0)
+        return print_clipboard();
+    if (argc == 3 && strcmp(argv[1], "exit-code") == 0)
+        return print_exit_code(strtoul(argv[2], NULL, 0));
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | clipboard | exit-code XID\n");
     return 2;
 }

@@ -1,0 +1,159 @@
+# Shared by the tests of the learner's additions in siloma.exe under Wine:
+# sourced after winelib.sh, with $window_probe set (WindowProbe.c). Cards are told
+# apart by their glyphs (compared with the glyph sheets), a verdict by the red of
+# the reading box, the texts of "Итоги" by copying them through the clipboard.
+
+# The hiragana and the readings of the 71 rows; each katakana sits 0x60 above
+# its hiragana.
+hiragana=(あ い う え お か き く け こ さ し す せ そ た ち つ て と な に ぬ ね の は ひ ふ へ ほ
+  ま み む め も や ゆ よ ら り る れ ろ わ ん を が ぎ ぐ げ ご ざ じ ず ぜ ぞ だ ぢ づ で ど
+  ば び ぶ べ ぼ ぱ ぴ ぷ ぺ ぽ)
+readings=(а и у э о ка ки ку кэ ко са щи/си су сэ со та ти цу тэ то на ни ну нэ но
+  ха/ва хи фу хэ/э хо ма ми му мэ мо я ю ё ра ри ру рэ ро ва н о га ги гу гэ го
+  дза дзи дзу дзэ дзо да ди/дзи дзу дэ до ба би бу бэ бо па пи пу пэ по)
+kana_of() { echo "${hiragana[$1]}"; }
+katakana_of() {
+  local code
+  printf -v code '%08x' $(($(printf '%d' "'${hiragana[$1]}") + 0x60))
+  printf "\\U$code\n"
+}
+reading_of() { echo "${readings[$1]}"; }
+
+# windows_says ARGS...: window_probe.exe's answer, without Windows' line ends.
+windows_says() {
+  "$wine" "$window_probe" "$@" 2>/dev/null | tr -d '\r'
+}
+
+# A popup menu is the top of Windows' order of windows once it is shown.
+popup_shown() {
+  local top
+  top=$(windows_says zorder | head -n1)
+  [ -n "$top" ] && [ "$top" != "$(printf '%d' "$window")" ]
+}
+
+# context_menu KEYS...: the right button on the main window opens its context
+# menu, and KEYS choose in it. A busy Wine may drop the click: it is given again.
+context_menu() {
+  local x y
+  read -r x y < <(main_point 600 270)
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" "$x" "$y" click 3
+    park_pointer
+    poll 5 popup_shown && { xdotool key "$@"; return 0; }
+  done
+  fail "no context menu: Windows' order $(windows_says zorder | tr '\n' ' ')"
+}
+
+# choose_first_two_rows DIALOG: in the rows dialog, whose first box (あ) has the
+# focus, every box from さ on is left out with Tab and Space; Enter is OK.
+choose_first_two_rows() {
+  local n
+  xdotool windowfocus --sync "$1" key Tab
+  for n in $(seq 13); do
+    xdotool key Tab space
+  done
+  xdotool key Return
+  wait_hidden "$1" "rows dialog"
+}
+
+# look SHEET: a screenshot of the main window; sets row (the row whose glyph of
+# SHEET fills the glyph area exactly, or -1) and red (the red pixels of the
+# reading box: a verdict "не знал").
+look() {
+  local left top cell same total
+  read -r left top < <(main_point 236 8)
+  "$probe" shot "$window" "$dir/card.png" || fail "no screenshot"
+  read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$source_dir/assets/$1.pbm")
+  if [ "$same" -eq "$total" ]; then row=$cell; else row=-1; fi
+  read -r left top < <(main_point 326 20)
+  read -r _ red _ _ < <("$probe" tint "$dir/card.png" "$left" "$top" 150 56)
+}
+
+# A new card: a glyph of the sheet, another than the last, and no verdict.
+new_card_shown() {
+  look "$1"
+  [ "$row" -ge 0 ] && [ "$row" -ne "$2" ] && [ "$red" -eq 0 ]
+}
+
+# draw_card WHAT SHEET: Enter draws a new card (both faces at once); sets row to
+# its glyph's and adds it to rows_seen.
+rows_seen=""
+last_row=-1
+draw_card() {
+  xdotool key Return
+  poll 10 new_card_shown "$2" "$last_row" || fail "$1: no new $2 glyph after Enter (row $row, red $red)"
+  last_row=$row
+  rows_seen="$rows_seen $row"
+}
+
+verdict_shown() {
+  look "$1"
+  [ "$red" -gt 20 ]
+}
+
+# not_known WHAT [SHEET]: Backspace ("Не знал") marks the card on screen missed.
+not_known() {
+  xdotool key BackSpace
+  poll 10 verdict_shown "${2:-hiragana}" || fail "$1: Backspace gave no verdict in red (red $red)"
+}
+
+# copied KEYS...: what the clipboard holds after KEYS, with Windows' line ends
+# taken off (empty when they copied nothing).
+copied() {
+  local text
+  printf 'nothing' | xclip -selection clipboard -i
+  xdotool key "$@"
+  for _ in $(seq 30); do
+    sleep 0.2
+    text=$(timeout 3 xclip -selection clipboard -o 2>/dev/null | tr -d '\r') || continue
+    [ -n "$text" ] && [ "$text" != nothing ] && { printf '%s' "$text"; return 0; }
+  done
+}
+
+# expect_tally WHAT WINDOW TEXT: the pass's count at the top of "Итоги", selected
+# with a triple click and copied, reads TEXT.
+expect_tally() {
+  local text
+  xdotool windowfocus --sync "$2"
+  xdotool mousemove --window "$2" 40 16 click --repeat 3 --delay 80 1
+  park_pointer
+  text=$(copied ctrl+c)
+  [ "$text" = "$3" ] || fail "$1: \"Итоги\" counts '$text', not '$3'"
+}
+
+# expect_most_missed WHAT WINDOW LINE...: the list of the most missed kana holds
+# the LINEs, in order, each followed by the day of the last miss, and no more.
+expect_most_missed() {
+  local what=$1 totals=$2 width height text line today
+  shift 2
+  today=$(date +%d.%m.%Y)
+  read -r width height < <(client_size "$totals" | tr x ' ')
+  # A click in the list below its entries gives it the focus; Home makes the
+  # first entry current, and Ctrl+C copies the current entry.
+  xdotool windowfocus --sync "$totals"
+  xdotool mousemove --window "$totals" $((width - 60)) $((height / 2)) click 1
+  park_pointer
+  text=$(copied Home ctrl+c)
+  for line in "$@"; do
+    [ "$text" = "$line, последняя $today" ] || fail "$what: the most missed list holds '$text', not '$line, последняя $today'"
+    text=$(copied Down ctrl+c)
+  done
+  [ "$text" = "${line}, последняя $today" ] || fail "$what: the most missed list holds more: '$text'"
+}
+
+# expect_progress WHAT "SHOWN RIGHT MISSED" "KANA MISSED"...: .\siloma-progress.ini
+# of the last run is the program's own text, and its counts add up to SHOWN,
+# RIGHT and MISSED; each KANA was missed MISSED times, and no other kana was.
+expect_progress() {
+  local what=$1 want=$2 file="$dir/siloma-progress.ini" sums misses
+  shift 2
+  [ -f "$file" ] || fail "$what: no siloma-progress.ini in the current folder: $(ls -A "$dir" | tr '\n' ' ')"
+  head -n1 "$file" | tr -d '\r' | grep -qx 'siloma-progress 1' || fail "$what: progress file: $(cat "$file")"
+  tail -n1 "$file" | tr -d '\r' | grep -qx 'end' || fail "$what: the progress file does not end: $(cat "$file")"
+  sums=$(tr -d '\r' <"$file" | awk 'NF == 5 {s += $2; r += $3; m += $4} END {print s + 0, r + 0, m + 0}')
+  [ "$sums" = "$want" ] || fail "$what: the progress counts $sums (shown, right, missed), not $want: $(cat "$file")"
+  misses=$(tr -d '\r' <"$file" | awk 'NF == 5 && $4 > 0 {print $1, $4}' | sort)
+  [ "$misses" = "$(printf '%s\n' "$@" | sort)" ] ||
+    fail "$what: the progress counts the misses $(echo $misses), not $*: $(cat "$file")"
+}

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The learner's rows and "Итоги" in siloma.exe under Wine at 120 dpi under
+# openbox, as a new user meets them: "Повторять ошибки" and the rows (only あ and
+# か) chosen through the context menu, a drill of "Хирагана" marked "не знал" twice,
+# the first miss coming back four cards later; "Итоги" shows the pass (shown,
+# right, missed, copied from its text) and the misses, most missed first (copied
+# from its list); "Выход" writes .\siloma.ini ([Practice] Rows and MissedAgain,
+# read back through GetPrivateProfileStringA) and .\siloma-progress.ini beside it,
+# in the current folder, not the program's. Started again, a whole pass holds
+# exactly the ten kana of the two rows, and "Итоги" shows the same misses.
+# Usage: rows-totals.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
+set -euo pipefail
+bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
+extra_tools=xclip
+source "$(dirname "$0")/winelib.sh"
+source "$(dirname "$0")/learner.sh"
+
+# expect_totals WHAT TALLY: "Итоги" is shown with the pass's count TALLY and the
+# two missed kana of the first run, $first twice and $third once; Esc closes it.
+expect_totals() {
+  local totals
+  totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
+  expect_tally "$1" "$totals" "$2"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
+    "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
+  xdotool windowfocus --sync "$totals" key Escape
+  wait_hidden "$totals" "Итоги"
+}
+
+# 1. A first run of "Хирагана", both faces at once: "Повторять ошибки" (the
+#    right button's menu, second item) and the rows あ and か (its last but one
+#    item, "Ряды…": the boxes from さ on left out, OK).
+start_siloma learner $'[Main]\r\nSelected=0\r\nShow=2\r\n'
+context_menu Down Down Return
+context_menu Up Up Return
+rows=$(wait_window "Ряды для тренировки") || fail "no rows dialog from the context menu"
+choose_first_two_rows "$rows"
+xdotool windowfocus --sync "$window"
+
+# 2. Six cards, all of あ's and か's rows: 1 missed, 2 known, 3 missed, 4 and 5
+#    known, 6 the first miss again (four other cards later), missed again.
+draw_card "card 1" hiragana
+first=$row
+not_known "card 1"
+for n in 2 3 4 5; do
+  draw_card "card $n" hiragana
+  [ "$row" -ne "$first" ] || fail "card $n: the missed card came back before four others"
+  if [ "$n" -eq 3 ]; then
+    third=$row
+    not_known "card 3"
+  fi
+done
+draw_card "card 6, the first miss again" hiragana
+[ "$row" -eq "$first" ] || fail "card 6 is row $row, not the missed row $first"
+not_known "card 6"
+for r in $rows_seen; do
+  [ "$r" -le 9 ] || fail "row $r was drawn, which is not of あ or か: $rows_seen"
+done
+
+# 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
+context_menu Up Return
+expect_totals "first run" 'Эта тренировка: показано 6, верно 3, ошибок 3'
+
+# 4. "Выход": both files in the current folder, none beside siloma.exe.
+xdotool windowfocus --sync "$window" key Escape
+expect_exit_0 "first run"
+[ "$(profile_read "$(winepath_of "$dir/siloma.ini")" Practice Rows)" = 3 ] ||
+  fail "first run: [Practice] Rows is not 3: $(cat "$dir/siloma.ini")"
+[ "$(profile_read "$(winepath_of "$dir/siloma.ini")" Practice MissedAgain)" = 1 ] ||
+  fail "first run: [Practice] MissedAgain is not 1: $(cat "$dir/siloma.ini")"
+expect_progress "first run" "6 3 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
+[ ! -e "$bundle/siloma-progress.ini" ] || fail "a progress file was written beside siloma.exe"
+
+# 5. Started again: a whole pass is the ten kana of あ and か, each once; "Итоги"
+#    shows a fresh pass and the misses of the first run.
+start_siloma learner
+rows_seen=""
+last_row=-1 # a new run starts with a white glyph area
+for n in 1 2 3 4 5 6 7 8 9 10; do
+  draw_card "again, card $n" hiragana
+done
+[ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
+  fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
+xdotool key ctrl+i
+expect_totals "again" 'Эта тренировка: показано 10, верно 9, ошибок 0'
+xdotool windowfocus --sync "$window" key Escape
+expect_exit_0 "second run"
+expect_progress "second run" "16 12 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
+
+echo "PASS"
