@@ -33,7 +33,8 @@ start); the same with the additions on; those with a year of progress (a
 history of 100,000 answers); and a settings file of --large-settings-mib MiB
 whose section comes last, the most the reader ever has to read. Each against
 the small one, run by run: the median of the differences of neighbouring starts
-is what those files cost at start, in time to first paint and in peak memory.
+is what those files cost at start, in time to first paint and in peak memory
+up to it.
 """
 
 import argparse
@@ -195,11 +196,19 @@ HIRAGANA = ("あいうえおかきくけこさしすせそたちつてとなに�
             "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ")
 
 
-def large_settings(mib):
-    """A settings file of mib MiB of other lines with the program's section last."""
+def write_large_settings(path, mib, one_line=False):
+    """Writes a settings file of mib MiB of other lines (or of one line) with the
+    program's section last, a MiB at a time: held whole, it would be in the peak
+    memory of every program this process starts (a child's peak counts from
+    before its exec)."""
     line = b"; " + b"-" * 77 + b"\n"
-    body = line * (mib * 1024 * 1024 // len(line))
-    return b"[Other]\n" + body + SMALL_SETTINGS
+    block = b"-" * (1024 * 1024) if one_line else line * (1024 * 1024 // len(line))
+    with open(path, "wb") as f:
+        f.write(b"[Other]\n;" if one_line else b"[Other]\n")
+        for _ in range(mib * 1024 * 1024 // len(block)):
+            f.write(block)
+        f.write(b"\n" + SMALL_SETTINGS if one_line else SMALL_SETTINGS)
+    return path
 
 
 def year_of_progress(answers=100_000, seed=1):
@@ -221,9 +230,9 @@ def year_of_progress(answers=100_000, seed=1):
 
 
 # What the program finds in its folder at start, by name: the files (name ->
-# bytes), the case it is measured against and the goals for the difference
+# bytes or the path of a file to copy), the case it is measured against and the goals for the difference
 # (milliseconds to first paint, MiB of peak memory; None: no goal).
-def folder_cases(large_mib):
+def folder_cases(large_mib, workroot):
     progress = "additions on, a year of progress (100,000 answers)"
     cases = {
         "additions off": ({"siloma.ini": SMALL_SETTINGS}, None, None, None),
@@ -232,8 +241,11 @@ def folder_cases(large_mib):
     }
     if large_mib > 0:
         # The bound scales with the file: 2 s and 64 MiB for a GiB.
-        cases[f"a {large_mib} MiB settings file of one section"] = (
-            {"siloma.ini": large_settings(large_mib)}, "additions off", 2000.0 * large_mib / 1024, 64.0)
+        for one_line, shape in ((False, "lines of 80 bytes"), (True, "one line")):
+            path = os.path.join(workroot, f"large-{int(one_line)}.ini")
+            cases[f"a {large_mib} MiB settings file of {shape}, the section last"] = (
+                {"siloma.ini": write_large_settings(path, large_mib, one_line)}, "additions off",
+                2000.0 * large_mib / 1024, 64.0)
     return cases
 
 
@@ -269,12 +281,15 @@ def measure(starts, runs, workroot, folders=None):
     """Alternating runs after one unmeasured warm-up start of each; starts is
     name -> (executable, environment), run in that order in every round. With
     folders (name -> {file name: bytes}), each run of that name finds those
-    files in its folder."""
+    files in its folder (bytes, or the path of a file to copy)."""
     results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in starts}
     for round_number in range(runs + 1):
         for name, (path, env) in starts.items():
             workdir = tempfile.mkdtemp(dir=workroot)
             for file_name, content in ((folders or {}).get(name) or {}).items():
+                if isinstance(content, str):
+                    shutil.copyfile(content, os.path.join(workdir, file_name))
+                    continue
                 with open(os.path.join(workdir, file_name), "wb") as f:
                     f.write(content)
             paint_ms, rss_kib, marks = run_once(path, env, workdir)
@@ -452,20 +467,24 @@ def main():
             else:
                 parser.error(f"unknown platform {platform}")
         # What the files in the program's folder cost at start, each against another.
-        cases = folder_cases(args.large_settings_mib)
+        cases = folder_cases(args.large_settings_mib, workroot)
         env = dict(base_env, QT_QPA_PLATFORM="offscreen")
         results = measure({name: (programs["program"], env) for name in cases}, args.runs, workroot,
                           {name: case[0] for name, case in cases.items()})
         folder_report = {"runs": args.runs, "cases": {}}
         for name, (_, against, goal_ms, goal_mib) in cases.items():
-            paint, rss = results[name]["paint_ms"], results[name]["rss_kib"]
+            # Memory up to the first paint: at the end the program writes its
+            # settings, and an edit of a large file holds the file whole.
+            paint = results[name]["paint_ms"]
+            rss = [marks[-1][2] for marks in results[name]["marks"]]
+            rss_of = lambda case: [marks[-1][2] for marks in results[case]["marks"]]
             figures = {"paint_ms": statistics.median(paint), "rss_mib": statistics.median(rss) / 1024,
                        "against": against, "goal_ms": goal_ms, "goal_mib": goal_mib}
             if against:
                 cpu = lambda case: [marks[-1][3] for marks in results[case]["marks"]]
                 figures["extra_cpu_ms"] = statistics.median(a - b for a, b in zip(cpu(name), cpu(against)))
                 figures["extra_ms"] = statistics.median(a - b for a, b in zip(paint, results[against]["paint_ms"]))
-                figures["extra_mib"] = statistics.median(a - b for a, b in zip(rss, results[against]["rss_kib"])) / 1024
+                figures["extra_mib"] = statistics.median(a - b for a, b in zip(rss, rss_of(against))) / 1024
             folder_report["cases"][name] = figures
 
     for platform, figures in report.items():
@@ -485,7 +504,7 @@ def main():
             print(f"{platform} against the same start inside a D-Bus session, run by run: "
                   f"program {against['program']:.3f}, baseline {against['baseline']:.3f}")
     for name, figures in folder_report["cases"].items():
-        line = f"folder    {name}: first paint {figures['paint_ms']:.1f} ms, peak RSS {figures['rss_mib']:.1f} MiB"
+        line = f"folder    {name}: first paint {figures['paint_ms']:.1f} ms, peak RSS to it {figures['rss_mib']:.1f} MiB"
         if figures["against"]:
             line += (f"; against {figures['against']}, run by run: {figures['extra_ms']:+.2f} ms "
                      f"({figures['extra_cpu_ms']:+.2f} ms of processor time), {figures['extra_mib']:+.2f} MiB; "
