@@ -63,7 +63,7 @@ QTableWidget* kanaTable(const QString& name, QWidget* parent)
 {
     auto* table = new QTableWidget(siloma::TableRowCount, columns, parent);
     const int cellWidth = widestReading(table->fontMetrics()) + 2 * cellMargin;
-    const int cellHeight = 2 * table->fontMetrics().lineSpacing() + cellMargin;
+    const int cellHeight = 2 * table->fontMetrics().height();
     table->setAccessibleName(name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -127,11 +127,8 @@ TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
     auto* listLabel = new QLabel(QStringLiteral("Чаще всего ошибки"), this);
     mostMissed_ = new QListWidget(this);
     mostMissed_->setAccessibleName(QStringLiteral("Чаще всего ошибки"));
-    // Wide enough for the longest line the list can have, without a scroll bar.
-    const QFontMetrics listMetrics = mostMissed_->fontMetrics();
-    mostMissed_->setMinimumWidth(widestReading(listMetrics)
-                                 + listMetrics.horizontalAdvance(QStringLiteral("ヂ : ошибок 9999, последняя 31.12.2099"))
-                                 + 4 * cellMargin + mostMissed_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // As narrow as keeps the window on a small screen: a long line scrolls.
+    mostMissed_->setMinimumWidth(300);
     listLabel->setBuddy(mostMissed_);
     listColumn->addWidget(listLabel);
     listColumn->addWidget(mostMissed_);

@@ -125,10 +125,9 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     EXPECT_TRUE(totals.drillButton()->isEnabled());
 }
 
-// No reading is cut short: "ди/дзи", the longest, fits its cell, and the longest
-// line of the most-missed list fits the list, in the fonts the windows use, here
-// those of a dense screen (the text 1.5 times its usual size).
-TEST(TotalsWnd, EveryReadingAndListLineFitsUncut)
+// No reading is cut short: "ди/дзи", the longest, fits its cell in the font the
+// window uses, here that of a dense screen (the text 1.5 times its usual size).
+TEST(TotalsWnd, EveryReadingFitsItsCell)
 {
     const QFont usual = QApplication::font();
     QFont large = usual;
@@ -149,10 +148,8 @@ TEST(TotalsWnd, EveryReadingAndListLineFitsUncut)
         EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("ди/дзи")), table->columnWidth(1)) << katakana;
         EXPECT_LE(2 * metrics.height(), table->rowHeight(12)) << katakana;
     }
-    QListWidget* list = totals.mostMissedList();
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("ヂ ди/дзи: ошибок 1000, последняя 31.12.2099"));
-    EXPECT_LT(QFontMetrics(list->font()).horizontalAdvance(list->item(0)->text()), list->viewport()->width());
+    ASSERT_EQ(totals.mostMissedList()->count(), 1);
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: ошибок 1000, последняя 31.12.2099"));
 }
 
 TEST(TotalsWnd, ShadesDeepenWithTheMisses)
