@@ -188,6 +188,22 @@ settings_line() {
   grep -qx "$2" "$dir/siloma.ini" 2>/dev/null || fail "$1: settings file lacks '$2': $(cat "$dir/siloma.ini" 2>/dev/null)"
 }
 
+# look_at_card SHEET: a screenshot of the main window; sets row (the row whose
+# glyph of SHEET fills the glyph area exactly, or -1), red and green (the tinted
+# pixels of the reading box: a verdict) and ink (its pixels that are not white:
+# any text).
+look_at_card() {
+  local left top cell same total black white other
+  read -r left top < <(main_point 236 8)
+  "$probe" shot "$window" "$dir/card.png" || fail "no screenshot"
+  read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$1")
+  if [ "$same" -eq "$total" ]; then row=$cell; else row=-1; fi
+  read -r left top < <(main_point 326 20)
+  read -r _ red _ green < <("$probe" tint "$dir/card.png" "$left" "$top" 150 56)
+  read -r _ black _ white _ other < <("$probe" count "$dir/card.png" "$left" "$top" 150 56)
+  ink=$((black + other))
+}
+
 # settle WINDOW FILE [screen]: saves the window with its frame once two screenshots
 # in a row agree, so that the picture is the finished painting (at most 5 s);
 # with "screen", as the screen shows it, with a menu open over it.

@@ -29,19 +29,9 @@ on_latin_layout() {
   echo "$keys"
 }
 
-# look: a screenshot of the main window; sets row (the hiragana row whose glyph
-# fills the glyph area exactly, or -1), red and green (the tinted pixels of the
-# reading box: a verdict) and ink (its pixels that are not white: any text).
+# look: look_at_card (lib.sh) with the hiragana sheet.
 look() {
-  local left top cell same total black white other
-  read -r left top < <(main_point 236 8)
-  "$probe" shot "$window" "$dir/card.png" || fail "no screenshot"
-  read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$sheet")
-  if [ "$same" -eq "$total" ]; then row=$cell; else row=-1; fi
-  read -r left top < <(main_point 326 20)
-  read -r _ red _ green < <("$probe" tint "$dir/card.png" "$left" "$top" 150 56)
-  read -r _ black _ white _ other < <("$probe" count "$dir/card.png" "$left" "$top" 150 56)
-  ink=$((black + other))
+  look_at_card "$sheet"
 }
 
 new_glyph_shown() {

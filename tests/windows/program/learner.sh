@@ -57,17 +57,9 @@ choose_first_two_rows() {
   wait_hidden "$1" "rows dialog"
 }
 
-# look SHEET: a screenshot of the main window; sets row (the row whose glyph of
-# SHEET fills the glyph area exactly, or -1) and red (the red pixels of the
-# reading box: a verdict "не знал").
+# look SHEET: look_at_card (lib.sh) with the glyph sheet SHEET.
 look() {
-  local left top cell same total
-  read -r left top < <(main_point 236 8)
-  "$probe" shot "$window" "$dir/card.png" || fail "no screenshot"
-  read -r _ cell _ same _ total < <("$probe" glyph "$dir/card.png" "$left" "$top" 80 "$source_dir/assets/$1.pbm")
-  if [ "$same" -eq "$total" ]; then row=$cell; else row=-1; fi
-  read -r left top < <(main_point 326 20)
-  read -r _ red _ _ < <("$probe" tint "$dir/card.png" "$left" "$top" 150 56)
+  look_at_card "$source_dir/assets/$1.pbm"
 }
 
 # A new card: a glyph of the sheet, another than the last, and no verdict.
