@@ -152,6 +152,15 @@ RunningChild startInChild(const std::function<std::string()>& body)
     return RunningChild(child, channel[0], {});
 }
 
+bool RunningChild::hasEnded() const
+{
+    if (pid_ <= 0)
+        return true;
+    siginfo_t info {};
+    // WNOWAIT leaves the child to be collected by finish().
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
 ChildOutcome RunningChild::finish(std::chrono::milliseconds deadline)
 {
     ChildOutcome outcome;

@@ -26,7 +26,9 @@ struct ChildOutcome {
 
 // A child that runs alongside the test, for children that must run at the same
 // time (two writers released at once). A child whose outcome was not collected is
-// killed when the object goes.
+// killed when the object goes. Children are started from the test's own thread,
+// with no other thread running: a child forked while another thread holds a lock
+// (the sanitizer's allocator) waits for it forever.
 class RunningChild {
 public:
     RunningChild(RunningChild&& other) noexcept;
@@ -34,6 +36,10 @@ public:
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
     ~RunningChild();
+
+    // Whether the child has ended, without collecting it: finish() still gives its
+    // outcome. A test that works while its children run asks this between steps.
+    bool hasEnded() const;
 
     // Waits for the child's end and output, killing it once deadline has passed
     // (counted from this call). Once only.

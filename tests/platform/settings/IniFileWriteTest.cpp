@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -163,38 +160,12 @@ TEST(IniFileWrite, AFolderThatCannotBeListedIsPassedAndItsFileWrittenInPlace)
     EXPECT_EQ(entriesOf(folder), "siloma.ini");
 }
 
-// Runs body in a child process (ChildRun) on a thread of its own, so that the test
-// goes on while it runs; finished() once it has ended, outcome() then.
-class ChildOnThread {
-public:
-    explicit ChildOnThread(std::function<std::string()> body)
-        : thread_([this, body = std::move(body)] {
-              outcome_ = runInChild(body, std::chrono::seconds(60));
-              finished_ = true;
-          })
-    {
-    }
-    ~ChildOnThread()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    ChildOnThread(const ChildOnThread&) = delete;
-    ChildOnThread& operator=(const ChildOnThread&) = delete;
-
-    bool finished() const { return finished_; }
-    std::string outcome()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return outcome_.succeeded() ? outcome_.output : outcome_.describe() + ": " + outcome_.output;
-    }
-
-private:
-    ChildOutcome outcome_;
-    std::atomic<bool> finished_ {false};
-    std::thread thread_;
-};
+// What a child that was started with startInChild gave, for the test's checks.
+std::string outcomeOf(RunningChild& child)
+{
+    const ChildOutcome outcome = child.finish(std::chrono::seconds(60));
+    return outcome.succeeded() ? outcome.output : outcome.describe() + ": " + outcome.output;
+}
 
 // Two settings objects in two processes, each writing both keys again and again at
 // the same time.
@@ -214,13 +185,13 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
             return std::string("done");
         };
     };
-    ChildOnThread first(writer(0));
-    ChildOnThread second(writer(1));
+    RunningChild first = startInChild(writer(0));
+    RunningChild second = startInChild(writer(1));
 
     // Every version a reader sees while they run is whole.
     int torn = 0;
     int reads = 0;
-    while (!first.finished() || !second.finished()) {
+    while (!first.hasEnded() || !second.hasEnded()) {
         const std::string bytes = readBytes(path);
         ++reads;
         const bool whole = bytes.size() == 25 && bytes.starts_with("[Main]\nSelected=") && bytes.substr(17, 6) == "\nShow="
@@ -229,8 +200,8 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
         if (!whole && ++torn == 1)
             ADD_FAILURE() << "torn version: " << bytes;
     }
-    EXPECT_EQ(first.outcome(), "done");
-    EXPECT_EQ(second.outcome(), "done");
+    EXPECT_EQ(outcomeOf(first), "done");
+    EXPECT_EQ(outcomeOf(second), "done");
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     const std::string last = readBytes(path);
     // The folder lock keeps each writer's two keys together: a mix is a fault.
@@ -258,7 +229,7 @@ TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
     };
     std::string outcomes;
     {
-        ChildOnThread first([&] {
+        RunningChild first = startInChild([&] {
             IniFile settings(path);
             settings.WriteInteger("Main", "Selected", 0);
             if (!signal(firstWrote[1]) || !await(secondStarted[0]))
@@ -269,7 +240,7 @@ TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
             return std::string("done");
         });
         ASSERT_TRUE(await(firstWrote[0]));
-        ChildOnThread second([&] {
+        RunningChild second = startInChild([&] {
             IniFile settings(path);
             if (!signal(secondStarted[1]))
                 return std::string("no signal");
@@ -277,7 +248,8 @@ TEST(IniFileWrite, ASecondWriterWaitsForTheFirstToFinish)
             settings.WriteInteger("Main", "Show", 1);
             return std::string("done");
         });
-        outcomes = first.outcome() + " / " + second.outcome();
+        outcomes = outcomeOf(first);
+        outcomes += " / " + outcomeOf(second);
     }
     for (const int fd : {firstWrote[0], firstWrote[1], secondStarted[0], secondStarted[1]})
         ::close(fd);

@@ -11,6 +11,8 @@
  *                                 or one that Wine did not make)
  *   window_probe.exe zorder       the X ids of the visible top-level windows,
  *                                 top first, one a line
+ *   window_probe.exe popups       the X ids of the visible popups (menus, lists
+ *                                 opened from a box), top first, one a line
  *   window_probe.exe clipboard    the text on the clipboard (CF_UNICODETEXT) in
  *                                 UTF-8; fails if it holds no text
  *   window_probe.exe exit-code XID  waits (at most 60 s) for the process of that
@@ -21,6 +23,7 @@
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <wchar.h>
 
 static const char xid_property[] = "__wine_x11_whole_window";
@@ -48,6 +51,17 @@ static BOOL CALLBACK print_if_visible(HWND window, LPARAM data)
 {
     (void)data;
     if (IsWindowVisible(window) && xid_of(window))
+        printf("%lu\n", xid_of(window));
+    return TRUE;
+}
+
+/* Qt names the window class of a popup so (its menus, a box's list). */
+static BOOL CALLBACK print_if_popup(HWND window, LPARAM data)
+{
+    char name[256];
+    (void)data;
+    if (IsWindowVisible(window) && xid_of(window) && GetClassNameA(window, name, sizeof name)
+        && strstr(name, "Popup"))
         printf("%lu\n", xid_of(window));
     return TRUE;
 }
@@ -151,10 +165,14 @@ int main(int argc, char **argv)
         EnumWindows(print_if_visible, 0);
         return 0;
     }
+    if (argc == 2 && strcmp(argv[1], "popups") == 0) {
+        EnumWindows(print_if_popup, 0);
+        return 0;
+    }
     if (argc == 2 && strcmp(argv[1], "clipboard") == 0)
         return print_clipboard();
     if (argc == 3 && strcmp(argv[1], "exit-code") == 0)
         return print_exit_code(strtoul(argv[2], NULL, 0));
-    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | clipboard | exit-code XID\n");
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | popups | clipboard | exit-code XID\n");
     return 2;
 }

@@ -33,9 +33,14 @@ main_window() {
   size=$(client_size "$window")
   [ "$size" = "${main_size[$dpi]}" ] || { echo "main window $size, not ${main_size[$dpi]}"; return 1; }
   read -r left top side <<<"${glyph_at[$dpi]}"
-  "$probe" shot "$window" "$dir/main.png"
-  box=$("$probe" white-box "$dir/main.png" $((left - 3)) $((top - 3)) $((side + 6)) $((side + 6)))
-  [ "$box" = "$left $top $side $side" ] || { echo "glyph area '$box', not '$left $top $side $side'"; return 1; }
+  # A busy Wine may map the window before it has painted it.
+  poll 5 glyph_area_at "$left" "$top" "$side" ||
+    { echo "glyph area '$box', not '$left $top $side $side'"; return 1; }
+}
+glyph_area_at() {
+  "$probe" shot "$window" "$dir/main.png" || return 1
+  box=$("$probe" white-box "$dir/main.png" $(($1 - 3)) $(($2 - 3)) $(($3 + 6)) $(($3 + 6)) 2>/dev/null) &&
+    [ "$box" = "$1 $2 $3 $3" ]
 }
 
 picture_at() {

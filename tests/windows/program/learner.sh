@@ -19,32 +19,6 @@ katakana_of() {
 }
 reading_of() { echo "${readings[$1]}"; }
 
-# windows_says ARGS...: window_probe.exe's answer, without Windows' line ends.
-windows_says() {
-  "$wine" "$window_probe" "$@" 2>/dev/null | tr -d '\r'
-}
-
-# A popup menu is the top of Windows' order of windows once it is shown.
-popup_shown() {
-  local top
-  top=$(windows_says zorder | head -n1)
-  [ -n "$top" ] && [ "$top" != "$(printf '%d' "$window")" ]
-}
-
-# context_menu KEYS...: the right button on the main window opens its context
-# menu, and KEYS choose in it. A busy Wine may drop the click: it is given again.
-context_menu() {
-  local x y
-  read -r x y < <(main_point 600 270)
-  for _ in 1 2 3; do
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool mousemove --window "$window" "$x" "$y" click 3
-    park_pointer
-    poll 5 popup_shown && { xdotool key "$@"; return 0; }
-  done
-  fail "no context menu: Windows' order $(windows_says zorder | tr '\n' ' ')"
-}
-
 # choose_first_two_rows DIALOG: in the rows dialog, whose first box (あ) has the
 # focus, every box from さ on is left out with Tab and Space; Enter is OK.
 choose_first_two_rows() {

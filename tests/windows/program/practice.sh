@@ -8,7 +8,7 @@
 # GetPrivateProfileStringA and byte for byte; started again, the choices as they
 # were left (the right button opens the menu), and "Не знал" (Backspace) in
 # "Одновременно" bringing the card back. Whether the menu is open is what
-# Windows holds (window_probe.exe: a shown top-level window above the main one).
+# Windows holds (window_probe.exe: a shown popup window).
 # Usage: practice.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
@@ -19,34 +19,6 @@ source "$(dirname "$0")/../../e2e/practice-cards.sh"
 # through the second one's keys, and Wine's X11 driver makes the letters of the
 # group that the key event names, as a Russian keyboard on Windows does.
 setxkbmap -layout us,ru || fail "setxkbmap cannot set the layouts"
-
-# menu_open: Windows shows a top-level window above the main window (the
-# program's only other one here: its context menu).
-menu_open() {
-  local top
-  top=$(windows_says zorder | head -n1)
-  [ -n "$top" ] && [ "$top" != "$(printf '%d' "$window")" ]
-}
-menu_closed() {
-  ! menu_open
-}
-
-# menu_item HOW KEYS...: opens the context menu by HOW ("Menu", "shift+F10" or
-# "button"), then presses KEYS in it; the menu is closed afterwards.
-menu_item() {
-  local how=$1 x y
-  shift
-  if [ "$how" = button ]; then
-    read -r x y < <(main_point 600 270)
-    xdotool mousemove --window "$window" "$x" "$y" click 3
-    park_pointer
-  else
-    xdotool key "$how"
-  fi
-  poll 5 menu_open || fail "$how did not open the context menu: $(windows_says zorder | tr '\n' ' ')"
-  xdotool key "$@"
-  poll 5 menu_closed || fail "the context menu stayed open after $*"
-}
 
 # click X Y: a click on a point of the main window's design.
 click() {
@@ -80,8 +52,8 @@ next_card "before the additions"
 xdotool type --delay 60 "ка"
 xdotool key Return
 poll 5 reading_unmarked || fail "before the additions: no plain reading after Enter (ink $ink, red $red, green $green)"
-menu_item Menu Down Return
-menu_item shift+F10 Down Down Return
+context_menu Menu Down Return
+context_menu shift+F10 Down Down Return
 
 # 2. Mistakes in both layouts: card 1 wrong in Cyrillic comes back as card 6 and
 #    is missed again, comes back as card 11 after four others (the second
@@ -110,7 +82,7 @@ cmp -s "$work/expected.ini" "$dir/siloma.ini" || fail "first run: siloma.ini is 
 # 3. Started again: both additions are on as they were left. The right button
 #    opens the menu, Esc closes it with nothing changed; a mistake comes back.
 start_siloma learner
-menu_item button Escape
+context_menu button Escape
 one_mistake_back
 
 # 4. "Одновременно": no typing; Backspace ("Не знал") marks the card on screen as

@@ -28,11 +28,14 @@ expect_totals() {
 }
 
 # 1. A first run of "Хирагана", both faces at once: "Повторять ошибки" (the
-#    right button's menu, second item) and the rows あ and か (its last but one
-#    item, "Ряды…": the boxes from さ on left out, OK).
+#    context menu's second item) and the rows あ and か (its last but one item,
+#    "Ряды…": the boxes from さ on left out, OK). The menu is opened by the Menu
+#    key: opened by the right button, it takes the pointer's later moves (off it,
+#    where the test parks the pointer) as a choice of no item, at a time that
+#    the keys pressed in it cannot know. practice.sh opens it by the right button.
 start_siloma learner $'[Main]\r\nSelected=0\r\nShow=2\r\n'
-context_menu Down Down Return
-context_menu Up Up Return
+context_menu Menu Down Down Return
+context_menu Menu Up Up Return
 rows=$(wait_window "Ряды для тренировки") || fail "no rows dialog from the context menu"
 choose_first_two_rows "$rows"
 xdotool windowfocus --sync "$window"
@@ -58,7 +61,7 @@ for r in $rows_seen; do
 done
 
 # 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
-context_menu Up Return
+context_menu Menu Up Return
 expect_totals "first run" 'Эта тренировка: показано 6, верно 3, ошибок 3'
 
 # 4. "Выход": both files in the current folder, none beside siloma.exe.

@@ -96,6 +96,34 @@ windows_says() {
   "$wine" "$window_probe" "$@" 2>/dev/null | tr -d '\r'
 }
 
+# context_menu HOW KEYS...: opens the main window's context menu by HOW ("button":
+# the right button; a key: "Menu", "shift+F10"), presses KEYS in it and waits
+# until it has closed. Whether a menu is open is what Windows holds. A busy Wine
+# may drop the click or the key: it is given again.
+popup_shown() { [ -n "$(windows_says popups)" ]; }
+no_popup() { [ -z "$(windows_says popups)" ]; }
+context_menu() {
+  local how=$1 x y
+  shift
+  poll 5 no_popup || fail "a popup is open before the context menu: $(windows_says popups | tr '\n' ' ')"
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    if [ "$how" = button ]; then
+      read -r x y < <(main_point 600 270)
+      xdotool mousemove --window "$window" "$x" "$y" click 3
+      park_pointer
+    else
+      xdotool key "$how"
+    fi
+    if poll 5 popup_shown; then
+      xdotool key "$@"
+      poll 5 no_popup || fail "the context menu stayed open after $*"
+      return 0
+    fi
+  done
+  fail "$how did not open the context menu"
+}
+
 # profile_read FILE SECTION KEY: the value that GetPrivateProfileStringA reads.
 profile_read() {
   local hex
