@@ -66,9 +66,23 @@ wait_for() {
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$1" 2>/dev/null && fail "$2 did not end"
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end; $(still_running "$1")"
   wait "$1" || code=$?
   [ "$code" -eq 0 ] || fail "$2 ended with exit code $code"
+}
+
+# still_running PID: what a program that did not end is at: its windows (an
+# error box waits for the learner), its state and, where gdb may look, its threads.
+still_running() {
+  local id
+  echo "its windows:"
+  for id in $(xdotool search --pid "$1" 2>/dev/null); do
+    echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)' $(xwininfo -id "$id" 2>/dev/null | grep -o 'Map State: .*')"
+  done
+  echo "its state: $(ps -o stat=,wchan= -p "$1")"
+  if command -v gdb >/dev/null; then
+    timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)' || true
+  fi
 }
 
 first=$(version 0 1)
