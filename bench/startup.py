@@ -472,19 +472,23 @@ def main():
         results = measure({name: (programs["program"], env) for name in cases}, args.runs, workroot,
                           {name: case[0] for name, case in cases.items()})
         folder_report = {"runs": args.runs, "cases": {}}
+        # Memory up to the first paint (the last mark's peak RSS) and processor
+        # time, run by run: at the end the program writes its settings, and an
+        # edit of a large file holds the file whole.
+        def at_paint(case, column):
+            return [marks[-1][column] for marks in results[case]["marks"]]
+
+        def extra(values, others):
+            return statistics.median(a - b for a, b in zip(values, others))
+
         for name, (_, against, goal_ms, goal_mib) in cases.items():
-            # Memory up to the first paint: at the end the program writes its
-            # settings, and an edit of a large file holds the file whole.
             paint = results[name]["paint_ms"]
-            rss = [marks[-1][2] for marks in results[name]["marks"]]
-            rss_of = lambda case: [marks[-1][2] for marks in results[case]["marks"]]
-            figures = {"paint_ms": statistics.median(paint), "rss_mib": statistics.median(rss) / 1024,
+            figures = {"paint_ms": statistics.median(paint), "rss_mib": statistics.median(at_paint(name, 2)) / 1024,
                        "against": against, "goal_ms": goal_ms, "goal_mib": goal_mib}
             if against:
-                cpu = lambda case: [marks[-1][3] for marks in results[case]["marks"]]
-                figures["extra_cpu_ms"] = statistics.median(a - b for a, b in zip(cpu(name), cpu(against)))
-                figures["extra_ms"] = statistics.median(a - b for a, b in zip(paint, results[against]["paint_ms"]))
-                figures["extra_mib"] = statistics.median(a - b for a, b in zip(rss, rss_of(against))) / 1024
+                figures["extra_cpu_ms"] = extra(at_paint(name, 3), at_paint(against, 3))
+                figures["extra_ms"] = extra(paint, results[against]["paint_ms"])
+                figures["extra_mib"] = extra(at_paint(name, 2), at_paint(against, 2)) / 1024
             folder_report["cases"][name] = figures
 
     for platform, figures in report.items():

@@ -48,8 +48,8 @@ QString cellText(int item, const siloma::ItemCounts& counts)
         .arg(counts.missed);
 }
 
-// The width of the longest reading ("ди/дзи") in a font: what the cells and the
-// list are measured by, so that no reading is cut short at any density.
+// The width of the longest reading ("ди/дзи") in a font: what the cells are
+// measured by, so that no reading is cut short at any density.
 int widestReading(const QFontMetrics& metrics)
 {
     int widest = 0;
