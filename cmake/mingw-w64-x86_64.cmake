@@ -61,7 +61,10 @@ set(SILOMA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 if(SILOMA_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # No Mono or Gecko prompt, no debug channels, English system texts with UTF-8 file
   # names whatever the caller's locale; no display is needed.
+  # wine-run.sh runs a program once more when Wine failed without running it, and
+  # notes that in the log that scripts/ctest.sh lists.
   set(CMAKE_CROSSCOMPILING_EMULATOR
+    bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/Testing/wine-runs-again.log
     /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SILOMA_WINE_PREFIX}
     WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8 ${wine_path} ${SILOMA_WINE})
 endif()
