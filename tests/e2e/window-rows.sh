@@ -46,7 +46,7 @@ is_active() {
 }
 # The program's shown windows from the top of the stack down, as names.
 program_stacking() {
-  local id name
+  local id name t
   for id in $(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g' | xargs printf '%d\n' | tac); do
     shown "$id" || continue
     name=""
@@ -135,7 +135,7 @@ close_table() {
 # maximising or resizing it (_NET_WM_ALLOWED_ACTIONS), and minimising it where it
 # has the box; a request to maximise it leaves it as it is.
 frame_is() {
-  local id=$1 what=$2 menu=$3 minimise=$4 size=$5 hints allowed functions decorations part
+  local id=$1 what=$2 menu=$3 minimise=$4 size=$5 hints allowed functions decorations part action
   allowed_given() {
     hints=$("$probe" frame-hints "$id") && grep -q '^allowed .' <<<"$hints"
   }

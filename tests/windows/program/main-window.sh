@@ -16,7 +16,7 @@ source "$(dirname "$0")/winelib.sh"
 # every pixel but a few of an antialiased edge: none, as the area shows pure black
 # and white), and reading to "shown" or "empty" (ink in the reading box).
 card() {
-  local left top right bottom black white other cell same total h k
+  local left top right bottom black white other cell same total sheet
   read -r left top < <(main_point 237 9)
   read -r right bottom < <(main_point 315 87)
   "$probe" shot "$window" "$dir/card.png" || fail "$1: no screenshot"
