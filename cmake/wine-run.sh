@@ -4,9 +4,9 @@
 # COMMAND is Wine's whole command line (env ... wine64 program.exe arguments). Its
 # standard output passes straight through; its standard error follows once it ends.
 #
-# Now and then, on a loaded machine, Wine fails within a few hundredths of a second
-# without having run the program at all: nothing printed, not even a message of
-# Wine's (its debug channels are off). Every program of this project prints
+# On a loaded machine Wine has failed within a few hundredths of a second without
+# having run the program at all: nothing printed, not even a message of Wine's (its
+# debug channels are off). Every program of this project prints
 # something when it fails (a test program its GoogleTest banner first of all), so a
 # failed run that printed nothing is Wine's, not the program's: it is written to
 # LOG, and the program is run once more, whose result stands. The test command lists
