@@ -28,7 +28,10 @@ esac
 EOF
 chmod +x "$work/wine"
 
-# case NAME SCRIPT EXPECTED_CALLS EXPECTED_STATUS EXPECTED_STDOUT EXPECTED_LOG_LINES
+# check NAME SCRIPT CALLS STATUS STDOUT LOG_LINES: the stand-in given SCRIPT, run
+# through the emulator with "prog.exe --arg" and "typed" as input, is called CALLS
+# times, and the emulator ends with STATUS (negative: by that signal), prints STDOUT
+# and leaves LOG_LINES lines in its log.
 check() {
   local name=$1 script=$2 calls=$3 status=$4 stdout=$5 log_lines=$6
   local dir="$work/$name"
