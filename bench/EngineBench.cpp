@@ -3,7 +3,7 @@
 
 #include "CardCycle.h"
 #include "Progress.h"
-#include "RowChoice.h"
+#include "GroupChoice.h"
 #include "RusSyllables.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +72,7 @@ void BM_NextStepChosenRows(benchmark::State& state)
     CardCycle cycle(display, orders);
     cycle.SelectedSet = static_cast<SymbolSetKind>(state.range(0));
     cycle.ShowOrder = ShowOrderKind::Together;
-    cycle.Items = ItemFilter::ofRows(RowChoice::fromBits(static_cast<std::uint32_t>(state.range(1))));
+    cycle.Items = ItemFilter::ofGroups(GroupChoice::fromBits(static_cast<std::uint32_t>(state.range(1))));
     for (auto _ : state) {
         cycle.NextStep();
         benchmark::DoNotOptimize(cycle.curIndex());

@@ -10,7 +10,7 @@
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 #include "MainForm.h"
-#include "PracticeMenu.h"
+#include "AdditionsMenu.h"
 #include "RusSyllables.h"
 
 #include <QAction>
@@ -145,7 +145,7 @@ void BM_PressWithAdditions(benchmark::State& state)
     window.SymbolSet->setItemIndex(static_cast<int>(siloma::SymbolSetKind::Both));
     window.ShowFirst->setItemIndex(static_cast<int>(siloma::ShowOrderKind::SymbolFirst));
     // (A run before this one may have left them on in siloma.ini.)
-    for (QAction* addition : {window.practiceMenu().typedAnswers, window.practiceMenu().missedAgain})
+    for (QAction* addition : {window.additionsMenu().typedAnswers, window.additionsMenu().missedAgain})
         if (!addition->isChecked())
             addition->trigger();
     PaintCounter painted;
@@ -156,16 +156,16 @@ void BM_PressWithAdditions(benchmark::State& state)
     int silentPresses = 0, verdicts = 0, repeats = 0, answers = 0;
     for (auto _ : state) {
         const int before = paints();
-        if (window.cycle().awaitingAnswer()) {
-            const std::string reading = window.cycle().curPron();
+        if (window.session().cycle().awaitingAnswer()) {
+            const std::string reading = window.session().cycle().curPron();
             window.RusPron->setText(++answers % 3 == 0 ? QStringLiteral("ъ") : QString::fromStdString(reading));
         }
         window.ShowNextBtn->click();
         QCoreApplication::processEvents();
         if (paints() == before)
             ++silentPresses;
-        verdicts += window.cycle().verdict().has_value() ? 1 : 0;
-        repeats += window.cycle().curIsRepeat() && window.cycle().awaitingAnswer() ? 1 : 0;
+        verdicts += window.session().cycle().verdict().has_value() ? 1 : 0;
+        repeats += window.session().cycle().curIsRepeat() && window.session().cycle().awaitingAnswer() ? 1 : 0;
     }
     if (silentPresses > 0)
         state.SkipWithError("a press repainted neither the glyph area nor the reading box");

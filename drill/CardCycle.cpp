@@ -2,17 +2,30 @@
 
 #include "Answer.h"
 
+#include <stdexcept>
+
 namespace siloma {
 
-Syllabary syllabaryOf(GlyphListName list, int n)
+namespace {
+
+// The set whose item space a list's images follow: the full list is Both's.
+SymbolSetKind setOfList(GlyphListName list)
 {
     switch (list) {
-    case GlyphListName::Hiragana: return Syllabary::Hiragana;
-    case GlyphListName::Katakana: return Syllabary::Katakana;
+    case GlyphListName::Hiragana: return SymbolSetKind::Hiragana;
+    case GlyphListName::Katakana: return SymbolSetKind::Katakana;
     case GlyphListName::Full: break;
     }
-    // The full list holds the katakana after the hiragana.
-    return n < RowCount ? Syllabary::Hiragana : Syllabary::Katakana;
+    return SymbolSetKind::Both;
+}
+
+} // namespace
+
+Kana kanaOfImage(GlyphListName list, int n)
+{
+    if (n < 0 || n >= passLength(setOfList(list)))
+        throw std::out_of_range("kanaOfImage: no such image");
+    return Kana::ofItem(setOfList(list), static_cast<std::uint8_t>(n));
 }
 
 CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders)
@@ -20,15 +33,14 @@ CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders)
 {
 }
 
-void CardCycle::NextStep()
+CycleStep CardCycle::NextStep()
 {
-    if (awaitingAnswer()) {
-        CheckAnswer({});
-        return;
-    }
+    if (awaitingAnswer())
+        return CheckAnswer({});
+    CycleStep step;
     // Both faces shown: whatever the order, this press draws a new card.
     if (canMarkNotKnown())
-        grade(true, true, {});
+        step.verdict = grade(true, true, {});
     switch (ShowOrder) {
     case ShowOrderKind::SymbolFirst:
         if (SymbolShown && !PronShown) {
@@ -38,6 +50,7 @@ void CardCycle::NextStep()
             display_.SetPronText({});
             PronShown = false;
             PickNext();
+            step.newCard = true;
             DrawSymbol();
         }
         break;
@@ -47,23 +60,26 @@ void CardCycle::NextStep()
         } else {
             ClearSymbol();
             PickNext();
+            step.newCard = true;
             display_.SetPronText(CurPron);
             PronShown = true;
         }
         break;
     case ShowOrderKind::Together:
         PickNext();
+        step.newCard = true;
         display_.SetPronText(CurPron);
         PronShown = true;
         DrawSymbol();
         break;
     }
+    return step;
 }
 
 void CardCycle::PickNext()
 {
     verdict_.reset();
-    const std::optional<DrawnCard> repeat = Practice.missedAgain ? missed_.takeDue() : std::nullopt;
+    const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue() : std::nullopt;
     if (repeat) {
         CurIndex = repeat->item;
         CurList = repeat->list;
@@ -72,9 +88,8 @@ void CardCycle::PickNext()
     }
     CurIsRepeat = repeat.has_value();
     missed_.cardDrawn(CurIsRepeat);
-    CurPron = readingOf(CurIndex);
-    for (VerdictListener* listener : listeners_)
-        listener->onShown(CurIndex, *CurList);
+    CurKana = kanaOfImage(*CurList, CurIndex);
+    CurPron = CurKana.reading();
 }
 
 void CardCycle::PickFromOrders()
@@ -95,24 +110,19 @@ void CardCycle::DrawSymbol()
     display_.DrawListImage(*CurList, CurIndex);
 }
 
-void CardCycle::addVerdictListener(VerdictListener& listener)
-{
-    listeners_.push_back(&listener);
-}
-
 bool CardCycle::awaitingAnswer() const
 {
-    return Practice.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown
+    return AdditionsOn.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown
         && !verdict_;
 }
 
-void CardCycle::CheckAnswer(std::string_view typed)
+CycleStep CardCycle::CheckAnswer(std::string_view typed)
 {
     if (!awaitingAnswer())
-        return;
+        return {};
     display_.SetPronText(CurPron);
     PronShown = true;
-    grade(isRightAnswer(typed, CurPron), false, typed);
+    return {grade(isRightAnswer(typed, CurPron), false, typed), false};
 }
 
 bool CardCycle::canMarkNotKnown() const
@@ -120,27 +130,24 @@ bool CardCycle::canMarkNotKnown() const
     return SymbolShown && PronShown && CurList && !verdict_;
 }
 
-void CardCycle::MarkNotKnown()
+CycleStep CardCycle::MarkNotKnown()
 {
-    if (canMarkNotKnown())
-        grade(false, true, {});
+    if (!canMarkNotKnown())
+        return {};
+    return {grade(false, true, {}), false};
 }
 
-void CardCycle::grade(bool right, bool selfGraded, std::string_view typed)
+CardVerdict CardCycle::grade(bool right, bool selfGraded, std::string_view typed)
 {
-    const SymbolSetKind set = *CurList == GlyphListName::Full ? SymbolSetKind::Both
-                              : *CurList == GlyphListName::Hiragana ? SymbolSetKind::Hiragana
-                                                                    : SymbolSetKind::Katakana;
-    verdict_ = CardVerdict{CurIndex, set, right, selfGraded, std::string(typed)};
-    if (Practice.missedAgain) {
+    verdict_ = CardVerdict{CurKana, right, selfGraded, std::string(typed)};
+    if (AdditionsOn.missedAgain) {
         const DrawnCard card{CurIndex, *CurList};
         if (right)
             missed_.answeredRight(card);
         else
             missed_.missed(card);
     }
-    for (VerdictListener* listener : listeners_)
-        listener->onVerdict(*verdict_);
+    return *verdict_;
 }
 
 void CardCycle::ClearSymbol()

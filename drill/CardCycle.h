@@ -2,16 +2,15 @@
 // The card cycle: what each press of "Дальше!" shows. It reaches the screen only
 // through DrillDisplay, so a test can drive it press by press.
 
+#include "Additions.h"
+#include "GroupChoice.h"
 #include "MissedCards.h"
-#include "Practice.h"
-#include "RowChoice.h"
 #include "RusSyllables.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace siloma {
 
@@ -26,10 +25,8 @@ enum class GlyphListName : std::uint8_t {
     Full,     // 142 images: the 71 hiragana, then the 71 katakana
 };
 
-enum class Syllabary : std::uint8_t { Hiragana, Katakana };
-
-// The syllabary of image n of list (0 <= n < the list's image count).
-Syllabary syllabaryOf(GlyphListName list, int n);
+// The kana of image n of list (0 <= n < the list's image count).
+Kana kanaOfImage(GlyphListName list, int n);
 
 // The three operations through which the cycle shows a card.
 class DrillDisplay {
@@ -43,6 +40,13 @@ public:
     virtual void DrawListImage(GlyphListName list, int n) = 0;
 };
 
+// What one step of the cycle did besides what it showed: the verdict it gave
+// (at most one) and whether it drew a new card (after the verdict, when both).
+struct CycleStep {
+    std::optional<CardVerdict> verdict;
+    bool newCard = false;
+};
+
 // The state of the card on screen and the two choices, with the steps that move it.
 class CardCycle {
 public:
@@ -54,7 +58,7 @@ public:
     // an answer is awaited it is CheckAnswer of an empty answer. A card left with
     // both faces shown and no verdict is graded right (self-graded) before the
     // next card is drawn.
-    void NextStep();
+    CycleStep NextStep();
     // Blanks the glyph area.
     void ClearSymbol();
 
@@ -64,23 +68,19 @@ public:
     // The items new cards are drawn from; every item unless the learner chose.
     ItemFilter Items;
     // The learner's additions; all off leaves the drill exactly the plain one.
-    PracticeOptions Practice;
-
-    // listener (which must outlive the cycle) is told of every new card and
-    // every verdict from now on, after those added before it.
-    void addVerdictListener(VerdictListener& listener);
+    Additions AdditionsOn;
 
     // Typed answers: a new card's glyph under SymbolFirst waits for the learner's
     // reading. True while the card on screen is such a glyph, with no verdict.
     bool awaitingAnswer() const;
     // Checks typed (UTF-8) against the card's reading and shows the reading:
     // the card is Complete and graded. Does nothing unless awaitingAnswer().
-    void CheckAnswer(std::string_view typed);
+    CycleStep CheckAnswer(std::string_view typed);
     // Self-grading: true while both faces of the card on screen are shown and it
     // has no verdict yet (a typed answer grades itself).
     bool canMarkNotKnown() const;
     // Grades the card on screen missed ("не знал"); nothing unless canMarkNotKnown().
-    void MarkNotKnown();
+    CycleStep MarkNotKnown();
     // The verdict of the card on screen; none until it is graded.
     const std::optional<CardVerdict>& verdict() const { return verdict_; }
     // Whether the card on screen came back as a missed card.
@@ -93,13 +93,15 @@ public:
     const std::string& curPron() const { return CurPron; }
     // The list of the current card's glyph; none before the first card.
     std::optional<GlyphListName> curList() const { return CurList; }
+    // The current card's kana; meaningful from the first card on.
+    Kana curKana() const { return CurKana; }
 
 private:
     void PickNext();
     // The next item of the shuffled orders, for the chosen set.
     void PickFromOrders();
     void DrawSymbol();
-    void grade(bool right, bool selfGraded, std::string_view typed);
+    CardVerdict grade(bool right, bool selfGraded, std::string_view typed);
 
     DrillDisplay& display_;
     ShuffledOrders& orders_;
@@ -109,10 +111,10 @@ private:
     std::uint8_t CurIndex = 0;
     std::string CurPron;
     std::optional<GlyphListName> CurList;
+    Kana CurKana;
     bool CurIsRepeat = false;
     std::optional<CardVerdict> verdict_;
     MissedCards missed_;
-    std::vector<VerdictListener*> listeners_;
 };
 
 } // namespace siloma

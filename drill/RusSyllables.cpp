@@ -59,6 +59,39 @@ std::string_view readingOf(std::uint8_t item)
     return SyllableText[static_cast<unsigned>(item) % RowCount];
 }
 
+Kana Kana::ofItem(SymbolSetKind set, std::uint8_t item)
+{
+    const bool katakana = set == SymbolSetKind::Katakana || (set == SymbolSetKind::Both && item >= RowCount);
+    if (item >= passLength(set))
+        throw std::out_of_range("Kana::ofItem: no such item");
+    return {katakana ? Syllabary::Katakana : Syllabary::Hiragana,
+            static_cast<std::uint8_t>(item % RowCount)};
+}
+
+int Kana::bothItem() const
+{
+    return syllabary == Syllabary::Katakana ? RowCount + row : row;
+}
+
+std::string_view Kana::reading() const
+{
+    return SyllableText.at(row);
+}
+
+char32_t Kana::codePoint() const
+{
+    const char32_t hiragana = HiraganaOfRow.at(row);
+    return syllabary == Syllabary::Katakana ? hiragana + KatakanaOffset : hiragana;
+}
+
+std::string Kana::text() const
+{
+    // Every kana lies in U+3040..U+30FF: three bytes of UTF-8.
+    const char32_t c = codePoint();
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
 namespace {
 
 std::uint64_t splitmix64(std::uint64_t x)

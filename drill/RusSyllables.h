@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,32 @@ int factorOf(SymbolSetKind set);
 int passLength(SymbolSetKind set);
 // Reading of an item of any set: SyllableText[item mod 71].
 std::string_view readingOf(std::uint8_t item);
+
+enum class Syllabary : std::uint8_t { Hiragana, Katakana };
+
+// Items of the set Both: the 71 hiragana, then the 71 katakana.
+inline constexpr int BothItemCount = 2 * RowCount;
+
+// One kana: a row in one syllabary. What a card is, worked out once when it is
+// drawn and carried with its verdict into the progress; everything that asks
+// "which kana is this" asks this.
+struct Kana {
+    Syllabary syllabary = Syllabary::Hiragana;
+    std::uint8_t row = 0; // 0..70
+
+    // The kana that item is in set's item space: a single syllabary's item is
+    // its row; Both's items 0..70 are the hiragana, 71 + r the katakana of row r.
+    // item must be below the set's pass length.
+    static Kana ofItem(SymbolSetKind set, std::uint8_t item);
+    // Its item in the set Both: row, or 71 + row for a katakana.
+    int bothItem() const;
+    std::string_view reading() const;
+    char32_t codePoint() const;
+    // The kana as UTF-8 text ("か", "カ").
+    std::string text() const;
+
+    bool operator==(const Kana&) const = default;
+};
 
 // A source of uniformly distributed integers. The orders re-seed it at the
 // start of every reshuffle; tests inject sources with known answers.

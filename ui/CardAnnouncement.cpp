@@ -1,6 +1,6 @@
 #include "CardAnnouncement.h"
 
-QString cardAnnouncement(const CardOnScreen& card, FacesDrawn drawn)
+QString cardAnnouncement(const CardOnScreen& card, siloma::FacesDrawn drawn)
 {
     const bool glyph = drawn.glyph && !card.glyphSet.isEmpty();
     const bool reading = drawn.reading && !card.reading.isEmpty();

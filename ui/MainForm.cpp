@@ -1,37 +1,29 @@
 #include "MainForm.h"
 
+#include "AdditionsMenu.h"
 #include "Application.h"
 #include "ButtonKeys.h"
+#include "CardAnnouncement.h"
 #include "Density.h"
 #include "ErrorDisplay.h"
 #include "FixedFrame.h"
 #include "GlyphSheets.h"
+#include "GroupsDialog.h"
 #include "Handlers.h"
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
-#include "IniFile.h"
 #include "KatakanaUnit.h"
-#include "PracticeMenu.h"
-#include "PracticeSettings.h"
-#include "RowsDialog.h"
-#include "RusSyllables.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
-#include "VerdictText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -43,14 +35,6 @@ namespace {
 
 constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
-
-// A stored choice: its low 8 bits, and anything above 2 is 2.
-template <class Choice>
-Choice storedChoice(std::int32_t value)
-{
-    const auto low = static_cast<std::uint8_t>(value);
-    return static_cast<Choice>(low > 2 ? 2 : low);
-}
 
 // A table window is shown where it was left (or where the window system puts a
 // new window, the first time), raised and activated; it is never made twice.
@@ -67,7 +51,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     : QDialog(parent, mainWindowFlags),
       HiraganaList(siloma::hiraganaGlyphs()),
       KatakanaList(siloma::afterStartupMark(siloma::katakanaGlyphs(), "glyph image lists")),
-      cycle_(*this, orders)
+      session_(*this, orders)
 {
     siloma::startupMark("screen-reader notice");
     setupUi(this);
@@ -95,18 +79,12 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
-    plainPronFont_ = RusPron->font();
-    plainPronPalette_ = RusPron->palette();
-    rightPronPalette_ = wrongPronPalette_ = plainPronPalette_;
-    rightPronPalette_.setColor(QPalette::Text, QColor(0, 110, 0));
-    wrongPronPalette_.setColor(QPalette::Text, QColor(190, 0, 0));
-    practiceMenu_ = new siloma::PracticeMenu(*this);
-    bindHandler(practiceMenu_, &siloma::PracticeMenu::optionsChosen, this, &TMainFormWnd::PracticeMenuClick);
-    bindHandler(practiceMenu_, &siloma::PracticeMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
-    bindHandler(practiceMenu_->rows, &QAction::triggered, this, &TMainFormWnd::RowsClick);
-    bindHandler(practiceMenu_->totals, &QAction::triggered, this, &TMainFormWnd::TotalsClick);
-    cycle_.addVerdictListener(*this);
-    cycle_.addVerdictListener(progress_);
+    pronLook_.emplace(*RusPron);
+    additionsMenu_ = new siloma::AdditionsMenu(*this);
+    bindHandler(additionsMenu_, &siloma::AdditionsMenu::additionsChosen, this, &TMainFormWnd::AdditionsMenuClick);
+    bindHandler(additionsMenu_, &siloma::AdditionsMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
+    bindHandler(additionsMenu_->groups, &QAction::triggered, this, &TMainFormWnd::GroupsClick);
+    bindHandler(additionsMenu_->totals, &QAction::triggered, this, &TMainFormWnd::TotalsClick);
     if (auto* application = siloma::Application::instance())
         connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
@@ -117,39 +95,24 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 TMainFormWnd::~TMainFormWnd()
 {
     siloma::guard([this] { FormDestroy(this); });
-    siloma::guard([this] { saveProgress(); });
+    siloma::guard([this] { session_.saveProgress(); });
 }
 
 void TMainFormWnd::FormCreate(QObject*)
 {
-    {
-        const siloma::IniFile settings(SettingsFileName);
-        // Every key in one pass: a large file is read once.
-        std::vector<siloma::IniFile::Key> keys = {{"Main", "Selected", 2}, {"Main", "Show", 0}};
-        keys.insert(keys.end(), siloma::StoredPracticeKeys.begin(), siloma::StoredPracticeKeys.end());
-        const std::vector<std::int32_t> values = settings.ReadIntegers(keys);
-        cycle_.SelectedSet = storedChoice<SymbolSetKind>(values[0]);
-        cycle_.ShowOrder = storedChoice<ShowOrderKind>(values[1]);
-        const siloma::StoredPractice practice =
-            siloma::storedPracticeOf(std::span(values).subspan<2, siloma::StoredPracticeKeyCount>());
-        cycle_.Practice = practice.options;
-        rowsKept_ = practice.rows.has_value();
-        rows_ = practice.rows.value_or(siloma::RowChoice());
-        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
-    }
-    practiceMenu_->setOptions(cycle_.Practice);
+    const std::string progressNotice = session_.start();
+    additionsMenu_->setAdditions(session_.additions());
     siloma::startupMark("settings read");
-    progress_.load();
-    if (!progress_.notice().empty()) {
+    if (!progressNotice.empty()) {
         // Told once the window is up, as the learner will look for it there.
-        const QString notice = QString::fromStdString(progress_.notice());
+        const QString notice = QString::fromStdString(progressNotice);
         QTimer::singleShot(0, this, [notice] { siloma::showErrorBox(notice); });
     }
-    SymbolSet->setItemIndex(static_cast<int>(cycle_.SelectedSet));
-    ShowFirst->setItemIndex(static_cast<int>(cycle_.ShowOrder));
+    SymbolSet->setItemIndex(static_cast<int>(session_.cycle().SelectedSet));
+    ShowFirst->setItemIndex(static_cast<int>(session_.cycle().ShowOrder));
     SetPronText({});
-    // The cycle starts with neither face shown; ClearSymbol whitens the glyph area.
-    cycle_.ClearSymbol();
+    // The cycle starts with neither face shown; clearing whitens the glyph area.
+    session_.clearCard();
     describeCard();
     siloma::startupMark("controls set");
     FullList.appendAll(HiraganaList);
@@ -163,73 +126,41 @@ void TMainFormWnd::FormCreate(QObject*)
 
 void TMainFormWnd::FormDestroy(QObject*)
 {
-    saveSettings();
+    session_.saveSettings();
     delete std::exchange(HiraganaWnd, nullptr);
     delete std::exchange(KatakanaWnd, nullptr);
 }
 
-void TMainFormWnd::saveSettings()
-{
-    siloma::IniFile settings(SettingsFileName);
-    settings.WriteInteger("Main", "Selected", static_cast<int>(cycle_.SelectedSet));
-    settings.WriteInteger("Main", "Show", static_cast<int>(cycle_.ShowOrder));
-    if (practiceTouched_)
-        siloma::writePracticeOptions(settings, cycle_.Practice);
-    if (rowsKept_)
-        siloma::writeChosenRows(settings, rows_);
-}
-
-void TMainFormWnd::saveProgress()
-{
-    // Additions that are on are in use, even in a run that graded nothing.
-    if (cycle_.Practice.anyOn())
-        progress_.keep();
-    progress_.save();
-}
-
 void TMainFormWnd::saveAll()
 {
-    siloma::guard([this] { saveSettings(); });
-    siloma::guard([this] { saveProgress(); });
+    siloma::guard([this] { session_.saveSettings(); });
+    siloma::guard([this] { session_.saveProgress(); });
 }
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)
 {
-    drawn_ = {};
-    verdictSaid_.clear();
-    if (cycle_.awaitingAnswer())
-        cycle_.CheckAnswer(RusPron->text().toStdString());
-    else
-        cycle_.NextStep();
-    followCard();
-    describeCard();
-    notice_.say(verdictSaid_.isEmpty() ? cardAnnouncement({shownSet_, shownSyllable_, shownReading()}, drawn_)
-                                       : verdictSaid_);
+    showPress(session_.press(RusPron->text().toStdString()));
 }
 
-void TMainFormWnd::PracticeMenuClick(QObject*)
+void TMainFormWnd::AdditionsMenuClick(QObject*)
 {
-    cycle_.Practice = practiceMenu_->options();
-    practiceTouched_ = true;
+    session_.changeAdditions(additionsMenu_->additions());
     followCard();
 }
 
 void TMainFormWnd::NotKnownClick(QObject*)
 {
-    verdictSaid_.clear();
-    cycle_.MarkNotKnown();
-    followCard();
-    notice_.say(verdictSaid_);
+    showPress(session_.markNotKnown());
 }
 
 void TMainFormWnd::SymbolSetClick(QObject*)
 {
-    cycle_.SelectedSet = static_cast<SymbolSetKind>(static_cast<std::uint8_t>(SymbolSet->itemIndex()));
+    session_.chooseSet(static_cast<SymbolSetKind>(static_cast<std::uint8_t>(SymbolSet->itemIndex())));
 }
 
 void TMainFormWnd::ShowFirstClick(QObject*)
 {
-    cycle_.ShowOrder = static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex()));
+    session_.chooseOrder(static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex())));
     followCard();
 }
 
@@ -262,29 +193,21 @@ void TMainFormWnd::ShowKataBtnClick(QObject*)
     showTableWindow(KatakanaWnd);
 }
 
-void TMainFormWnd::RowsClick(QObject*)
+void TMainFormWnd::GroupsClick(QObject*)
 {
-    RowsDialog dialog(rows_, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        rows_ = dialog.rows();
-        rowsKept_ = true;
-        mostMissedOnly_ = false;
-        cycle_.Items = siloma::ItemFilter::ofRows(rows_);
-        progress_.keep();
-    }
+    siloma::GroupsDialog dialog(session_.groups(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        session_.chooseGroups(dialog.groups());
     ShowNextBtn->setFocus();
 }
 
 void TMainFormWnd::TotalsClick(QObject*)
 {
-    // A learner who looks at the progress wants it kept.
-    progress_.keep();
-    TotalsWnd totals(progress_.progress(), this);
+    session_.lookAtTotals();
+    siloma::TotalsWnd totals(session_.progress(), this);
     totals.exec();
-    if (totals.drillMostMissed()) {
-        mostMissedOnly_ = true;
-        cycle_.Items = siloma::ItemFilter::ofItems(progress_.progress().mostMissed(TotalsWnd::MostMissedCount));
-    }
+    if (totals.drillMostMissed())
+        session_.drillMostMissed();
     ShowNextBtn->setFocus();
 }
 
@@ -300,7 +223,7 @@ void TMainFormWnd::showEvent(QShowEvent* event)
 
 void TMainFormWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    practiceMenu_->popup(event->globalPos());
+    additionsMenu_->popup(event->globalPos());
     event->accept();
 }
 
@@ -308,7 +231,7 @@ void TMainFormWnd::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
-        practiceMenu_->popup(focus->mapToGlobal(focus->rect().center()));
+        additionsMenu_->popup(focus->mapToGlobal(focus->rect().center()));
         event->accept();
         return;
     }
@@ -317,19 +240,12 @@ void TMainFormWnd::keyPressEvent(QKeyEvent* event)
 
 void TMainFormWnd::SetPronText(std::string_view text)
 {
-    if (std::exchange(pronMarked_, false))
-        RusPron->setPalette(plainPronPalette_);
-    if (std::exchange(pronShrunk_, false))
-        RusPron->setFont(plainPronFont_);
-    RusPron->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    drawn_.reading = !text.empty();
+    pronLook_->showPlain(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TMainFormWnd::FillSymbolArea()
 {
     SymbolDisplay->fillWhite();
-    shownSet_.clear();
-    shownSyllable_.clear();
 }
 
 const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) const
@@ -345,60 +261,46 @@ const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) con
 void TMainFormWnd::DrawListImage(siloma::GlyphListName list, int n)
 {
     SymbolDisplay->drawListImage(imageList(list), n);
-    const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(n));
-    shownSet_ = siloma::syllabaryOf(list, n) == siloma::Syllabary::Katakana ? QStringLiteral("Катакана")
-                                                                             : QStringLiteral("Хирагана");
-    shownSyllable_ = QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
-    drawn_.glyph = true;
 }
 
-void TMainFormWnd::onShown(std::uint8_t, siloma::GlyphListName) {}
+namespace {
 
-void TMainFormWnd::onVerdict(const siloma::CardVerdict& verdict)
+QString fromUtf8(std::string_view text)
 {
-    if (verdict.selfGraded && verdict.right)
-        return; // the learner went on: nothing to show or say
-    markReading(verdictShown(verdict, cycle_.curPron()), verdict.right);
-    verdictSaid_ = verdictAnnouncement(verdict, cycle_.curPron());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void TMainFormWnd::markReading(const QString& text, bool right)
+// The card on screen in words: the glyph's syllabary and syllable while it is
+// drawn, the reading while it is shown.
+CardOnScreen cardOnScreen(const siloma::CardCycle& cycle)
 {
-    RusPron->setPalette(right ? rightPronPalette_ : wrongPronPalette_);
-    // A reading with the learner's answer beside it may not fit at the box's size:
-    // its font is made smaller in steps of a tenth until it does. The reading
-    // alone always fits (the box is made for the longest), and is not measured:
-    // measuring a text costs more than the rest of a press.
-    if (text != QString::fromStdString(cycle_.curPron())) {
-        QFont font = plainPronFont_;
-        const int room = RusPron->contentsRect().width() - 2 * RusPron->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
-        const int width = QFontMetrics(font).horizontalAdvance(text);
-        if (width > room) {
-            // The width follows the size: the steps are counted from the first
-            // measure, and a text that rounding leaves too wide takes one more.
-            int pixels = QFontInfo(font).pixelSize();
-            int steps = static_cast<int>(std::ceil(std::log(double(room) / width) / std::log(0.9)));
-            for (; pixels > 8 && (steps > 0 || QFontMetrics(font).horizontalAdvance(text) > room); --steps) {
-                pixels = pixels * 9 / 10;
-                font.setPixelSize(pixels);
-            }
-            RusPron->setFont(font);
-            pronShrunk_ = true;
-        }
+    CardOnScreen card;
+    if (cycle.symbolShown()) {
+        const siloma::Kana kana = cycle.curKana();
+        card.glyphSet = kana.syllabary == siloma::Syllabary::Katakana ? QStringLiteral("Катакана")
+                                                                      : QStringLiteral("Хирагана");
+        card.syllable = fromUtf8(kana.reading());
     }
-    RusPron->setText(text);
-    RusPron->setCursorPosition(0);
-    pronMarked_ = true;
+    if (cycle.pronShown())
+        card.reading = fromUtf8(cycle.curPron());
+    return card;
 }
 
-QString TMainFormWnd::shownReading() const
+} // namespace
+
+void TMainFormWnd::showPress(const siloma::PressResult& result)
 {
-    return cycle_.pronShown() ? QString::fromStdString(cycle_.curPron()) : QString();
+    if (result.verdict)
+        pronLook_->showVerdict(*result.verdict, session_.cycle().curPron());
+    followCard();
+    describeCard();
+    notice_.say(result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
+                               : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn));
 }
 
 void TMainFormWnd::followCard()
 {
-    const bool typing = cycle_.awaitingAnswer();
+    const bool typing = session_.awaitingAnswer();
     if (RusPron->isReadOnly() == typing) {
         RusPron->setReadOnly(!typing);
         if (typing)
@@ -406,7 +308,7 @@ void TMainFormWnd::followCard()
         else if (RusPron->hasFocus())
             ShowNextBtn->setFocus();
     }
-    practiceMenu_->notKnown->setEnabled(cycle_.Practice.anyOn() && cycle_.canMarkNotKnown());
+    additionsMenu_->notKnown->setEnabled(session_.mayMarkNotKnown());
 }
 
 void TMainFormWnd::describeCard()
@@ -416,9 +318,9 @@ void TMainFormWnd::describeCard()
         if (control->accessibleDescription() != description)
             control->setAccessibleDescription(description);
     };
-    const QString glyph = shownSet_.isEmpty() ? QString() : shownSet_ + QStringLiteral(": ") + shownSyllable_;
+    const CardOnScreen card = cardOnScreen(session_.cycle());
+    const QString glyph = card.glyphSet.isEmpty() ? QString() : card.glyphSet + QStringLiteral(": ") + card.syllable;
     describe(SymbolDisplay, glyph.isEmpty() ? QStringLiteral("Пусто") : glyph);
-    const QString reading = shownReading();
     describe(ShowNextBtn, (glyph.isEmpty() ? QStringLiteral("Символа нет") : glyph)
-                              + (reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + reading));
+                              + (card.reading.isEmpty() ? QStringLiteral(", чтения нет") : ", чтение: " + card.reading));
 }

@@ -1,41 +1,38 @@
 #pragma once
 // The main window: the glyph area and the reading box of the current card, the
 // two choices (symbol set and display order), "Дальше!" that advances the card,
-// the two table buttons, "Справка" and "Выход". The card itself is decided by a
-// CardCycle that reaches the screen only through this window's DrillDisplay.
+// the two table buttons, "Справка" and "Выход", and the context menu of the
+// additions. It shows and forwards: every action goes to the practice session,
+// which decides, and the window draws and speaks what the session returns. The
+// card cycle reaches the screen only through this window's DrillDisplay.
 
-#include "CardAnnouncement.h"
-#include "CardCycle.h"
-#include "FileAccess.h"
 #include "ImageList.h"
-#include "ProgressKeeper.h"
-#include "RowChoice.h"
+#include "PracticeSession.h"
 #include "ScreenReaderNotice.h"
+#include "VerdictText.h"
 #include "ui_MainForm.h"
 
 #include <QDialog>
-#include <QFont>
-#include <QPalette>
+
+#include <optional>
+#include <string>
 
 namespace siloma {
-class PracticeMenu;
+class AdditionsMenu;
 class ShuffledOrders;
-}
+} // namespace siloma
 class THiraganaDisplayWnd;
 class TKatakanaDisplayWnd;
 
 // The controls of MainForm.ui are members of the same names (from Ui::TMainFormWnd).
 // A QDialog, for its default button (Enter) and its Esc handling.
-class TMainFormWnd : public QDialog,
-                     public Ui::TMainFormWnd,
-                     private siloma::DrillDisplay,
-                     private siloma::VerdictListener {
+class TMainFormWnd : public QDialog, public Ui::TMainFormWnd, private siloma::DrillDisplay {
     Q_OBJECT
 
 public:
     // The settings file, in the current directory, named as the system names it
     // (".\siloma.ini" on Windows, "./siloma.ini" elsewhere), in the program's texts too.
-    static inline const std::string SettingsFileName = siloma::files::nameInCurrentFolder("siloma.ini");
+    static inline const std::string& SettingsFileName = siloma::PracticeSession::SettingsFileName;
 
     // Builds the window from its layout, scaled for the screen's density, and
     // runs FormCreate; the window is not shown. orders must outlive the window.
@@ -62,24 +59,21 @@ public:
     void HelpBtnClick(QObject* Sender);
     void ShowHiraBtnClick(QObject* Sender);
     void ShowKataBtnClick(QObject* Sender);
-    // The learner's additions: "Ряды" chooses the rows to drill, "Итоги" shows
-    // the progress (and may start a drill of the most missed kana).
-    void RowsClick(QObject* Sender);
+    // The learner's additions: "Ряды…" chooses the groups to drill, "Итоги…"
+    // shows the progress (and may start a drill of the most missed kana).
+    void GroupsClick(QObject* Sender);
     void TotalsClick(QObject* Sender);
     // The context menu's additions: a check changed, or "Не знал" chosen.
-    void PracticeMenuClick(QObject* Sender);
+    void AdditionsMenuClick(QObject* Sender);
     void NotKnownClick(QObject* Sender);
 
-    // The drill state, for reading back.
-    const siloma::CardCycle& cycle() const { return cycle_; }
+    // The session the window shows, for reading back.
+    siloma::PracticeSession& session() { return session_; }
+    const siloma::PracticeSession& session() const { return session_; }
     // What screen readers were told after the last press of "Дальше!".
     siloma::ScreenReaderNotice& notice() { return notice_; }
-    // The rows drilled, and whether only the most missed kana are drilled now.
-    const siloma::RowChoice& chosenRows() const { return rows_; }
-    bool drillingMostMissed() const { return mostMissedOnly_; }
-    siloma::ProgressKeeper& progressKeeper() { return progress_; }
     // The context menu (right button, the Menu key, Shift+F10).
-    siloma::PracticeMenu& practiceMenu() { return *practiceMenu_; }
+    siloma::AdditionsMenu& additionsMenu() { return *additionsMenu_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -98,18 +92,13 @@ private:
     void SetPronText(std::string_view text) override;
     void FillSymbolArea() override;
     void DrawListImage(siloma::GlyphListName list, int n) override;
-    void onShown(std::uint8_t item, siloma::GlyphListName list) override;
-    void onVerdict(const siloma::CardVerdict& verdict) override;
 
-    // What the cycle shows in the reading box: the reading, or nothing.
-    QString shownReading() const;
+    // Draws and says what a press did: its verdict, or what it put on screen.
+    void showPress(const siloma::PressResult& result);
     // Brings the controls in line with the card after a handler changed it: the
     // reading box takes typing only while an answer is awaited (and then has the
     // focus), and "Не знал" is enabled only while it may mark the card.
     void followCard();
-    // The verdict in the reading box, in green or red, in a font small enough to fit.
-    void markReading(const QString& text, bool right);
-
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
@@ -117,38 +106,15 @@ private:
     void describeCard();
     // What the window's end writes: the settings, then the progress, each behind
     // its own guard so that a failure of one does not keep the other.
-    void saveSettings();
-    void saveProgress();
     void saveAll();
 
-    siloma::CardCycle cycle_;
-    // The glyph in the glyph area: its set and syllable in words; both empty
-    // while the area is white.
-    QString shownSet_;
-    QString shownSyllable_;
-    // The faces that the press being handled has drawn.
-    FacesDrawn drawn_;
+    siloma::PracticeSession session_;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
     siloma::ScreenReaderNotice notice_;
-    // The chosen rows; written to [Practice] at the end once they were read from
-    // there or chosen in this run, never otherwise.
-    siloma::RowChoice rows_;
-    bool rowsKept_ = false;
-    bool mostMissedOnly_ = false;
-    siloma::ProgressKeeper progress_;
-    // The verdict the press being handled gave, for screen readers; empty if none.
-    QString verdictSaid_;
-    // The reading box as it is when it shows no verdict.
-    QFont plainPronFont_;
-    QPalette plainPronPalette_;
-    QPalette rightPronPalette_; // a verdict's colours
-    QPalette wrongPronPalette_;
-    bool pronMarked_ = false; // in the verdict's colour
-    bool pronShrunk_ = false; // in a smaller font, to fit
+    // The reading box's look; made once the box has its size and font.
+    std::optional<VerdictLook> pronLook_;
     // The context menu, a child of this window; made before FormCreate.
-    siloma::PracticeMenu* practiceMenu_ = nullptr;
-    // The learner changed an addition in this run: only then is [Practice] written.
-    bool practiceTouched_ = false;
+    siloma::AdditionsMenu* additionsMenu_ = nullptr;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -1,6 +1,8 @@
 #include "TotalsWnd.h"
 
-#include "RowChoice.h"
+#include "PracticeSession.h"
+
+#include "GroupChoice.h"
 #include "RusSyllables.h"
 
 #include <QDateTime>
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 
+namespace siloma {
+
 namespace {
 
 constexpr int columns = 5;
@@ -25,19 +29,18 @@ constexpr int cellMargin = 6;
 
 QString kanaOf(int item)
 {
-    const char32_t c = item < siloma::RowCount ? siloma::HiraganaOfRow[static_cast<std::size_t>(item)]
-                                               : siloma::katakanaOfRow(item - siloma::RowCount);
+    const char32_t c = Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item)).codePoint();
     return QString::fromUcs4(&c, 1);
 }
 
 QString readingOf(int item)
 {
-    const std::string_view reading = siloma::readingOf(static_cast<std::uint8_t>(item));
+    const std::string_view reading = Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item)).reading();
     return QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
 }
 
 // What a cell says to a screen reader and in its tool tip.
-QString cellText(int item, const siloma::ItemCounts& counts)
+QString cellText(int item, const ItemCounts& counts)
 {
     if (counts.shown == 0 && counts.missed == 0 && counts.right == 0)
         return QStringLiteral("%1 %2: ещё не было").arg(kanaOf(item), readingOf(item));
@@ -53,14 +56,14 @@ QString cellText(int item, const siloma::ItemCounts& counts)
 int widestReading(const QFontMetrics& metrics)
 {
     int widest = 0;
-    for (int item = 0; item < siloma::RowCount; ++item)
+    for (int item = 0; item < RowCount; ++item)
         widest = std::max(widest, metrics.horizontalAdvance(readingOf(item)));
     return widest;
 }
 
 QTableWidget* kanaTable(const QString& name, QWidget* parent)
 {
-    auto* table = new QTableWidget(siloma::TableRowCount, columns, parent);
+    auto* table = new QTableWidget(GroupCount, columns, parent);
     const int cellWidth = widestReading(table->fontMetrics()) + 2 * cellMargin;
     const int cellHeight = 2 * table->fontMetrics().height();
     table->setAccessibleName(name);
@@ -76,7 +79,7 @@ QTableWidget* kanaTable(const QString& name, QWidget* parent)
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The whole table at once where the screen has room for it.
     table->setMinimumWidth(cellWidth * columns + 2 * table->frameWidth());
-    table->setMinimumHeight(cellHeight * siloma::TableRowCount + 2 * table->frameWidth());
+    table->setMinimumHeight(cellHeight * GroupCount + 2 * table->frameWidth());
     return table;
 }
 
@@ -92,7 +95,7 @@ QColor TotalsWnd::shadeFor(std::uint32_t missed, std::uint32_t mostMissed)
     return QColor(channel(255, 200), channel(255, 30), channel(255, 30));
 }
 
-TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
+TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent)
     : QDialog(parent), progress_(progress)
 {
     setWindowTitle(QStringLiteral("Итоги"));
@@ -153,7 +156,7 @@ TotalsWnd::TotalsWnd(siloma::Progress& progress, QWidget* parent)
 
 void TotalsWnd::showProgress()
 {
-    const siloma::Tally& tally = progress_.tally();
+    const Tally& tally = progress_.tally();
     tally_->setText(QStringLiteral("Эта тренировка: показано %1, верно %2, ошибок %3")
                         .arg(tally.shown)
                         .arg(tally.right)
@@ -162,14 +165,14 @@ void TotalsWnd::showProgress()
     for (const bool katakana : {false, true}) {
         QTableWidget* table = this->table(katakana);
         table->clearContents();
-        for (int t = 0; t < siloma::TableRowCount; ++t) {
-            const siloma::TableRow& row = siloma::TableRows[static_cast<std::size_t>(t)];
+        for (int t = 0; t < GroupCount; ++t) {
+            const Group& row = Groups[static_cast<std::size_t>(t)];
             for (int c = 0; c < columns; ++c) {
                 auto* cell = new QTableWidgetItem;
                 cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
                 if (c < row.count) {
-                    const int item = row.first + c + (katakana ? siloma::RowCount : 0);
-                    const siloma::ItemCounts& counts = progress_.counts(item);
+                    const int item = row.first + c + (katakana ? RowCount : 0);
+                    const ItemCounts& counts = progress_.counts(item);
                     cell->setText(kanaOf(item) + QLatin1Char('\n') + readingOf(item));
                     cell->setTextAlignment(Qt::AlignCenter);
                     cell->setBackground(shadeFor(counts.missed, most));
@@ -184,8 +187,8 @@ void TotalsWnd::showProgress()
         }
     }
     mostMissed_->clear();
-    for (const int item : progress_.mostMissed(MostMissedCount)) {
-        const siloma::ItemCounts& counts = progress_.counts(item);
+    for (const int item : progress_.mostMissed(PracticeSession::MostMissedCount)) {
+        const ItemCounts& counts = progress_.counts(item);
         const QString last = QDateTime::fromSecsSinceEpoch(counts.lastMissed).toString(QStringLiteral("dd.MM.yyyy"));
         mostMissed_->addItem(QStringLiteral("%1 %2: ошибок %3, последняя %4")
                                  .arg(kanaOf(item), readingOf(item))
@@ -195,7 +198,7 @@ void TotalsWnd::showProgress()
     if (mostMissed_->count() == 0)
         mostMissed_->addItem(QStringLiteral("Ошибок пока нет"));
     drill_->setEnabled(progress_.maxMissed() > 0);
-    reset_->setEnabled(!progress_.empty() || progress_.tally() != siloma::Tally{});
+    reset_->setEnabled(!progress_.empty() || progress_.tally() != Tally{});
 }
 
 void TotalsWnd::resetClicked()
@@ -205,3 +208,5 @@ void TotalsWnd::resetClicked()
     progress_.clear();
     showProgress();
 }
+
+} // namespace siloma

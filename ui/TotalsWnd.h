@@ -16,15 +16,14 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 
+namespace siloma {
+
 class TotalsWnd : public QDialog {
     Q_OBJECT
 
 public:
-    // How many kana the list and "only the most missed" take.
-    static constexpr std::size_t MostMissedCount = 10;
-
     // progress must outlive the window; "Сбросить" clears it.
-    explicit TotalsWnd(siloma::Progress& progress, QWidget* parent = nullptr);
+    explicit TotalsWnd(Progress& progress, QWidget* parent = nullptr);
 
     // Whether the learner closed the window with "Только частые ошибки".
     bool drillMostMissed() const { return drillMostMissed_; }
@@ -48,7 +47,7 @@ private:
     void showProgress();
     void resetClicked();
 
-    siloma::Progress& progress_;
+    Progress& progress_;
     bool drillMostMissed_ = false;
     QLabel* tally_ = nullptr;
     QTableWidget* hiragana_ = nullptr;
@@ -57,3 +56,5 @@ private:
     QPushButton* drill_ = nullptr;
     QPushButton* reset_ = nullptr;
 };
+
+} // namespace siloma

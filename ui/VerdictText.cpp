@@ -1,5 +1,13 @@
 #include "VerdictText.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <cmath>
+#include <utility>
+
 namespace {
 
 QString fromUtf8(std::string_view text)
@@ -28,4 +36,52 @@ QString verdictAnnouncement(const siloma::CardVerdict& verdict, std::string_view
     if (typed.isEmpty())
         return QStringLiteral("Неверно: ") + shown + QStringLiteral(", ответа нет");
     return QStringLiteral("Неверно: ") + shown + QStringLiteral(", ваш ответ: ") + typed;
+}
+
+VerdictLook::VerdictLook(QLineEdit& box)
+    : box_(box), plainFont_(box.font()), plainPalette_(box.palette()), rightPalette_(plainPalette_),
+      wrongPalette_(plainPalette_)
+{
+    // Made once: a press should not pay for building palettes.
+    rightPalette_.setColor(QPalette::Text, QColor(0, 110, 0));
+    wrongPalette_.setColor(QPalette::Text, QColor(190, 0, 0));
+}
+
+void VerdictLook::showPlain(const QString& text)
+{
+    if (std::exchange(marked_, false))
+        box_.setPalette(plainPalette_);
+    if (std::exchange(shrunk_, false))
+        box_.setFont(plainFont_);
+    box_.setText(text);
+}
+
+void VerdictLook::showVerdict(const siloma::CardVerdict& verdict, std::string_view reading)
+{
+    const QString text = verdictShown(verdict, reading);
+    box_.setPalette(verdict.right ? rightPalette_ : wrongPalette_);
+    // A reading with the learner's answer beside it may not fit at the box's size:
+    // its font is made smaller in steps of a tenth until it does. The reading
+    // alone always fits (the box is made for the longest), and is not measured:
+    // measuring a text costs more than the rest of a press.
+    if (text != fromUtf8(reading)) {
+        QFont font = plainFont_;
+        const int room = box_.contentsRect().width() - 2 * box_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        const int width = QFontMetrics(font).horizontalAdvance(text);
+        if (width > room) {
+            // The width follows the size: the steps are counted from the first
+            // measure, and a text that rounding leaves too wide takes one more.
+            int pixels = QFontInfo(font).pixelSize();
+            int steps = static_cast<int>(std::ceil(std::log(double(room) / width) / std::log(0.9)));
+            for (; pixels > 8 && (steps > 0 || QFontMetrics(font).horizontalAdvance(text) > room); --steps) {
+                pixels = pixels * 9 / 10;
+                font.setPixelSize(pixels);
+            }
+            box_.setFont(font);
+            shrunk_ = true;
+        }
+    }
+    box_.setText(text);
+    box_.setCursorPosition(0);
+    marked_ = true;
 }

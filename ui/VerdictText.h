@@ -1,12 +1,16 @@
 #pragma once
-// The words for a card's verdict: what the reading box shows, and what a screen
-// reader says at once.
+// A card's verdict in the reading box and in words: what the box shows, in
+// which colour and font, and what a screen reader says at once.
 
-#include "Practice.h"
+#include "Additions.h"
 
+#include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include <string_view>
+
+class QLineEdit;
 
 // The reading box: the reading alone when right; when wrong, the reading with
 // the learner's answer beside it ("ка ≠ кс"), or alone when nothing was typed.
@@ -15,3 +19,25 @@ QString verdictShown(const siloma::CardVerdict& verdict, std::string_view readin
 // "Верно: ка"; "Неверно: ка, ваш ответ: кс"; "Неверно: ка, ответа нет" for an
 // empty answer; "Не знал: ка" for a card the learner marked.
 QString verdictAnnouncement(const siloma::CardVerdict& verdict, std::string_view reading);
+
+// How the reading box looks: plain, or a verdict in green or red, in a font small
+// enough for the text to fit the box.
+class VerdictLook {
+public:
+    // The box as it is now is its plain look; box must outlive this object.
+    explicit VerdictLook(QLineEdit& box);
+
+    // text in the plain colour and font.
+    void showPlain(const QString& text);
+    // The verdict on the card whose reading is reading (verdictShown's text).
+    void showVerdict(const siloma::CardVerdict& verdict, std::string_view reading);
+
+private:
+    QLineEdit& box_;
+    QFont plainFont_;
+    QPalette plainPalette_;
+    QPalette rightPalette_;
+    QPalette wrongPalette_;
+    bool marked_ = false; // in a verdict's colour
+    bool shrunk_ = false; // in a smaller font, to fit
+};

@@ -461,20 +461,22 @@ TEST(CardCycle, PressesNeverChangeTheChoices)
 }
 
 // The full list holds the 71 hiragana and then the 71 katakana.
-TEST(GlyphListNames, SayWhichSyllabaryAnImageShows)
+TEST(GlyphListNames, SayWhichKanaAnImageShows)
 {
     struct Case {
         GlyphListName list;
         int n;
-        Syllabary expected;
+        Kana expected;
     };
-    for (const Case c : {Case{GlyphListName::Hiragana, 0, Syllabary::Hiragana},
-                         Case{GlyphListName::Hiragana, 70, Syllabary::Hiragana},
-                         Case{GlyphListName::Katakana, 0, Syllabary::Katakana},
-                         Case{GlyphListName::Katakana, 70, Syllabary::Katakana},
-                         Case{GlyphListName::Full, 0, Syllabary::Hiragana},
-                         Case{GlyphListName::Full, 70, Syllabary::Hiragana},
-                         Case{GlyphListName::Full, 71, Syllabary::Katakana},
-                         Case{GlyphListName::Full, 141, Syllabary::Katakana}})
-        EXPECT_EQ(syllabaryOf(c.list, c.n), c.expected) << "list " << static_cast<int>(c.list) << ", image " << c.n;
+    for (const Case c : {Case{GlyphListName::Hiragana, 0, {Syllabary::Hiragana, 0}},
+                         Case{GlyphListName::Hiragana, 70, {Syllabary::Hiragana, 70}},
+                         Case{GlyphListName::Katakana, 0, {Syllabary::Katakana, 0}},
+                         Case{GlyphListName::Katakana, 70, {Syllabary::Katakana, 70}},
+                         Case{GlyphListName::Full, 0, {Syllabary::Hiragana, 0}},
+                         Case{GlyphListName::Full, 70, {Syllabary::Hiragana, 70}},
+                         Case{GlyphListName::Full, 71, {Syllabary::Katakana, 0}},
+                         Case{GlyphListName::Full, 141, {Syllabary::Katakana, 70}}})
+        EXPECT_EQ(kanaOfImage(c.list, c.n), c.expected) << "list " << static_cast<int>(c.list) << ", image " << c.n;
+    EXPECT_THROW(kanaOfImage(GlyphListName::Katakana, 71), std::out_of_range);
+    EXPECT_THROW(kanaOfImage(GlyphListName::Full, 142), std::out_of_range);
 }

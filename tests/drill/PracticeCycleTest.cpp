@@ -29,14 +29,17 @@ public:
     int glyph = -1;
 };
 
-// Records what the cycle tells its listeners, in order.
-class Recorder final : public VerdictListener {
+// Records what the cycle's steps did, in order.
+class Recorder {
 public:
-    void onShown(std::uint8_t item, GlyphListName list) override { shown.push_back({item, list}); }
-    void onVerdict(const CardVerdict& verdict) override
+    void record(const CardCycle& cycle, const CycleStep& step)
     {
-        verdicts.push_back(verdict);
-        order.push_back(shown.size());
+        if (step.verdict) {
+            verdicts.push_back(*step.verdict);
+            order.push_back(shown.size());
+        }
+        if (step.newCard)
+            shown.push_back({cycle.curIndex(), *cycle.curList()});
     }
 
     struct Shown {
@@ -54,8 +57,12 @@ struct Rig {
         : random(std::move(source)), orders(random), cycle(screen, orders)
     {
         cycle.SelectedSet = set;
-        cycle.addVerdictListener(recorder);
     }
+
+    // The cycle's steps, each recorded.
+    void next() { recorder.record(cycle, cycle.NextStep()); }
+    void check(std::string_view typed) { recorder.record(cycle, cycle.CheckAnswer(typed)); }
+    void markNotKnown() { recorder.record(cycle, cycle.MarkNotKnown()); }
 
     ScriptedSource random;
     ShuffledOrders orders;
@@ -66,25 +73,25 @@ struct Rig {
 
 CardVerdict typedVerdict(int item, bool right, std::string typed, SymbolSetKind set = SymbolSetKind::Hiragana)
 {
-    return {static_cast<std::uint8_t>(item), set, right, false, std::move(typed)};
+    return {Kana::ofItem(set, static_cast<std::uint8_t>(item)), right, false, std::move(typed)};
 }
 
 CardVerdict selfVerdict(int item, bool right, SymbolSetKind set = SymbolSetKind::Hiragana)
 {
-    return {static_cast<std::uint8_t>(item), set, right, true, {}};
+    return {Kana::ofItem(set, static_cast<std::uint8_t>(item)), right, true, {}};
 }
 
 TEST(TypedAnswers, ANewGlyphWaitsForTheAnswerAndARightOneShowsTheReading)
 {
     Rig rig(test::alwaysFirst()); // orders 0, 1, 2, ...: "а", "и", "у"
-    rig.cycle.Practice.typedAnswers = true;
-    rig.cycle.NextStep();
+    rig.cycle.AdditionsOn.typedAnswers = true;
+    rig.next();
     EXPECT_EQ(rig.screen.glyph, 0);
     EXPECT_EQ(rig.screen.text, "");
     EXPECT_TRUE(rig.cycle.awaitingAnswer());
     EXPECT_FALSE(rig.cycle.canMarkNotKnown());
 
-    rig.cycle.CheckAnswer(" А ");
+    rig.check(" А ");
     EXPECT_EQ(rig.screen.text, "а");
     EXPECT_EQ(rig.screen.glyph, 0);
     EXPECT_TRUE(rig.cycle.pronShown());
@@ -92,7 +99,7 @@ TEST(TypedAnswers, ANewGlyphWaitsForTheAnswerAndARightOneShowsTheReading)
     EXPECT_FALSE(rig.cycle.canMarkNotKnown()) << "a typed answer grades itself";
     EXPECT_EQ(rig.recorder.verdicts, std::vector{typedVerdict(0, true, " А ")});
 
-    rig.cycle.NextStep();
+    rig.next();
     EXPECT_EQ(rig.screen.glyph, 1);
     EXPECT_EQ(rig.screen.text, "");
     EXPECT_TRUE(rig.cycle.awaitingAnswer());
@@ -102,12 +109,12 @@ TEST(TypedAnswers, ANewGlyphWaitsForTheAnswerAndARightOneShowsTheReading)
 TEST(TypedAnswers, AWrongAnswerShowsTheRightReadingAndAPressWithoutOneIsWrong)
 {
     Rig rig(test::alwaysFirst());
-    rig.cycle.Practice.typedAnswers = true;
-    rig.cycle.NextStep();
-    rig.cycle.CheckAnswer("у");
+    rig.cycle.AdditionsOn.typedAnswers = true;
+    rig.next();
+    rig.check("у");
     EXPECT_EQ(rig.screen.text, "а");
-    rig.cycle.NextStep();
-    rig.cycle.NextStep(); // Enter with nothing typed
+    rig.next();
+    rig.next(); // Enter with nothing typed
     EXPECT_EQ(rig.screen.text, "и");
     EXPECT_EQ(rig.screen.glyph, 1);
     EXPECT_EQ(rig.recorder.verdicts, (std::vector{typedVerdict(0, false, "у"), typedVerdict(1, false, "")}));
@@ -116,9 +123,9 @@ TEST(TypedAnswers, AWrongAnswerShowsTheRightReadingAndAPressWithoutOneIsWrong)
 TEST(TypedAnswers, CheckingWhenNoAnswerIsAwaitedChangesNothing)
 {
     Rig rig(test::alwaysFirst());
-    rig.cycle.CheckAnswer("а"); // Blank
-    rig.cycle.NextStep();
-    rig.cycle.CheckAnswer("а"); // typed answers off: the plain drill
+    rig.check("а"); // Blank
+    rig.next();
+    rig.check("а"); // typed answers off: the plain drill
     EXPECT_EQ(rig.screen.text, "");
     EXPECT_FALSE(rig.cycle.pronShown());
     EXPECT_TRUE(rig.recorder.verdicts.empty());
@@ -128,10 +135,10 @@ TEST(TypedAnswers, OnlyUnderSymbolFirst)
 {
     for (const ShowOrderKind order : {ShowOrderKind::ReadingFirst, ShowOrderKind::Together}) {
         Rig rig(test::alwaysFirst());
-        rig.cycle.Practice.typedAnswers = true;
+        rig.cycle.AdditionsOn.typedAnswers = true;
         rig.cycle.ShowOrder = order;
         for (int press = 0; press < 4; ++press) {
-            rig.cycle.NextStep();
+            rig.next();
             EXPECT_FALSE(rig.cycle.awaitingAnswer()) << static_cast<int>(order) << " press " << press;
         }
     }
@@ -140,17 +147,17 @@ TEST(TypedAnswers, OnlyUnderSymbolFirst)
 TEST(SelfGrading, NotKnownMarksTheCompleteCardMissedAndGoingOnMarksItKnown)
 {
     Rig rig(test::alwaysFirst());
-    rig.cycle.NextStep(); // glyph "а"
+    rig.next(); // glyph "а"
     EXPECT_FALSE(rig.cycle.canMarkNotKnown()) << "only once both faces are shown";
-    rig.cycle.MarkNotKnown();
-    rig.cycle.NextStep(); // its reading
+    rig.markNotKnown();
+    rig.next(); // its reading
     EXPECT_TRUE(rig.cycle.canMarkNotKnown());
-    rig.cycle.MarkNotKnown();
+    rig.markNotKnown();
     EXPECT_FALSE(rig.cycle.canMarkNotKnown());
-    rig.cycle.MarkNotKnown(); // a second mark is no second verdict
-    rig.cycle.NextStep();     // glyph "и"
-    rig.cycle.NextStep();     // its reading
-    rig.cycle.NextStep();     // going on: "и" was known
+    rig.markNotKnown(); // a second mark is no second verdict
+    rig.next();     // glyph "и"
+    rig.next();     // its reading
+    rig.next();     // going on: "и" was known
     EXPECT_EQ(rig.recorder.verdicts, (std::vector{selfVerdict(0, false), selfVerdict(1, true)}));
     EXPECT_EQ(rig.recorder.order, (std::vector<std::size_t>{1, 2})) << "each verdict before the next card is drawn";
 }
@@ -158,26 +165,26 @@ TEST(SelfGrading, NotKnownMarksTheCompleteCardMissedAndGoingOnMarksItKnown)
 TEST(SelfGrading, AHalfShownCardLeftByAChangeOfOrderGetsNoVerdict)
 {
     Rig rig(test::alwaysFirst());
-    rig.cycle.NextStep(); // glyph only
+    rig.next(); // glyph only
     rig.cycle.ShowOrder = ShowOrderKind::ReadingFirst;
-    rig.cycle.NextStep(); // a new card's reading
-    rig.cycle.NextStep(); // its glyph
-    rig.cycle.NextStep();
+    rig.next(); // a new card's reading
+    rig.next(); // its glyph
+    rig.next();
     EXPECT_EQ(rig.recorder.verdicts, std::vector{selfVerdict(1, true)});
 }
 
 TEST(MissedAgain, AMissedCardComesBackAfterFourOthersUntilAnsweredRight)
 {
     Rig rig(seededScript(26));
-    rig.cycle.Practice.typedAnswers = true;
-    rig.cycle.Practice.missedAgain = true;
+    rig.cycle.AdditionsOn.typedAnswers = true;
+    rig.cycle.AdditionsOn.missedAgain = true;
     // Card 1 is answered wrong twice, then right; every other card right.
     std::vector<int> items;
     std::vector<bool> repeats;
     int wrongsLeft = 2;
     int missedItem = -1;
     for (int card = 0; card < 20; ++card) {
-        rig.cycle.NextStep();
+        rig.next();
         items.push_back(rig.screen.glyph);
         repeats.push_back(rig.cycle.curIsRepeat());
         const std::string reading(readingOf(rig.cycle.curIndex()));
@@ -185,7 +192,7 @@ TEST(MissedAgain, AMissedCardComesBackAfterFourOthersUntilAnsweredRight)
         if (card == 1)
             missedItem = rig.screen.glyph;
         wrongsLeft -= miss ? 1 : 0;
-        rig.cycle.CheckAnswer(miss ? "ъ" : reading.substr(0, reading.find('/')));
+        rig.check(miss ? "ъ" : reading.substr(0, reading.find('/')));
     }
     // Back after cards 2..5, then (missed again) after 7..10; then no more.
     for (int card = 0; card < 20; ++card)
@@ -205,12 +212,12 @@ TEST(MissedAgain, AMissedCardComesBackAfterFourOthersUntilAnsweredRight)
 TEST(MissedAgain, SelfGradedNotKnownComesBackInBothFromTheFullList)
 {
     Rig rig(test::bothStartsWith(75), SymbolSetKind::Both); // katakana "о" first, then 0, 1, 2, ...
-    rig.cycle.Practice.missedAgain = true;
+    rig.cycle.AdditionsOn.missedAgain = true;
     rig.cycle.ShowOrder = ShowOrderKind::Together;
-    rig.cycle.NextStep();
-    rig.cycle.MarkNotKnown();
+    rig.next();
+    rig.markNotKnown();
     for (int card = 0; card < 5; ++card)
-        rig.cycle.NextStep();
+        rig.next();
     EXPECT_EQ(rig.recorder.shown.back(), (Recorder::Shown{75, GlyphListName::Full}));
     EXPECT_TRUE(rig.cycle.curIsRepeat());
     EXPECT_EQ(rig.screen.text, "о");
@@ -220,12 +227,12 @@ TEST(MissedAgain, SelfGradedNotKnownComesBackInBothFromTheFullList)
 TEST(MissedAgain, OffAMissedCardNeverComesBack)
 {
     Rig rig(test::alwaysFirst());
-    rig.cycle.Practice.typedAnswers = true;
+    rig.cycle.AdditionsOn.typedAnswers = true;
     for (int card = 0; card < 10; ++card) {
-        rig.cycle.NextStep();
+        rig.next();
         EXPECT_EQ(rig.screen.glyph, card);
         EXPECT_FALSE(rig.cycle.curIsRepeat());
-        rig.cycle.CheckAnswer("ъ");
+        rig.check("ъ");
     }
 }
 
@@ -236,7 +243,7 @@ class EveryCardMissed : public testing::TestWithParam<SymbolSetKind> {};
 TEST_P(EveryCardMissed, PassesStillShowEveryItem)
 {
     Rig rig(seededScript(7), GetParam());
-    rig.cycle.Practice.missedAgain = true;
+    rig.cycle.AdditionsOn.missedAgain = true;
     rig.cycle.ShowOrder = ShowOrderKind::Together;
     const int length = passLength(GetParam());
     std::vector<int> fromOrders;
@@ -244,7 +251,7 @@ TEST_P(EveryCardMissed, PassesStillShowEveryItem)
     std::vector<std::int32_t> firstOrder;
     // A new card at least every other press: a pass takes at most twice its length.
     for (int press = 0; press < 2 * length && fromOrders.size() < static_cast<std::size_t>(length); ++press) {
-        rig.cycle.NextStep();
+        rig.next();
         if (firstOrder.empty())
             firstOrder = valuesOf(GetParam() == SymbolSetKind::Both ? rig.orders.BothOrder() : rig.orders.SingleOrder());
         const bool repeat = rig.cycle.curIsRepeat();
@@ -252,17 +259,17 @@ TEST_P(EveryCardMissed, PassesStillShowEveryItem)
         lastWasRepeat = repeat;
         if (!repeat)
             fromOrders.push_back(rig.cycle.curIndex());
-        rig.cycle.MarkNotKnown();
+        rig.markNotKnown();
     }
     EXPECT_EQ(fromOrders, std::vector<int>(firstOrder.begin(), firstOrder.end()));
     EXPECT_EQ(std::set<int>(fromOrders.begin(), fromOrders.end()).size(), static_cast<std::size_t>(length));
     EXPECT_EQ(rig.orders.OrderPos(), length);
     EXPECT_EQ(rig.random.reseeds, 1) << "no reshuffle before the pass's items are all drawn";
-    rig.cycle.NextStep(); // a repeat, the last was new
+    rig.next(); // a repeat, the last was new
     EXPECT_TRUE(rig.cycle.curIsRepeat());
     EXPECT_EQ(rig.random.reseeds, 1);
-    rig.cycle.MarkNotKnown();
-    rig.cycle.NextStep(); // a new card: the orders reshuffle
+    rig.markNotKnown();
+    rig.next(); // a new card: the orders reshuffle
     EXPECT_EQ(rig.random.reseeds, 2);
 }
 
@@ -273,7 +280,7 @@ TEST(Additions, OffTheOrdersDrawExactlyAsThePlainDrillDoes)
 {
     Rig plain(seededScript(3));
     Rig practised(seededScript(3));
-    practised.cycle.Practice.missedAgain = true; // on, but nothing missed
+    practised.cycle.AdditionsOn.missedAgain = true; // on, but nothing missed
     for (int press = 0; press < 300; ++press) {
         plain.cycle.NextStep();
         practised.cycle.NextStep();
@@ -283,12 +290,12 @@ TEST(Additions, OffTheOrdersDrawExactlyAsThePlainDrillDoes)
     EXPECT_EQ(plain.random.calls, practised.random.calls);
 }
 
-TEST(Listener, IsToldOfEveryNewCardWithItsList)
+TEST(CycleSteps, SayWhichStepDrewANewCard)
 {
     Rig rig(test::alwaysFirst(), SymbolSetKind::Katakana);
-    rig.cycle.NextStep();
-    rig.cycle.NextStep(); // a reveal is no new card
-    rig.cycle.NextStep();
+    rig.next();
+    rig.next(); // a reveal is no new card
+    rig.next();
     EXPECT_EQ(rig.recorder.shown,
               (std::vector<Recorder::Shown>{{0, GlyphListName::Katakana}, {1, GlyphListName::Katakana}}));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 using namespace siloma;
@@ -73,4 +75,36 @@ TEST(SymbolSets, EveryEightBitItemReadsAnEntryOfTheTable)
         const std::size_t row = static_cast<std::size_t>(item % RowCount);
         EXPECT_EQ(reading.data(), SyllableText[row].data()) << "item " << item;
     }
+}
+
+// A kana is the same kana whichever set's item space names it; Both's items are
+// what the progress counts by.
+TEST(Kana, OneKanaForEachItemOfEachSet)
+{
+    struct Case {
+        SymbolSetKind set;
+        std::uint8_t item;
+        Syllabary syllabary;
+        int row;
+        int bothItem;
+        std::string_view text;
+        std::string_view reading;
+    };
+    for (const Case c : {Case{SymbolSetKind::Hiragana, 5, Syllabary::Hiragana, 5, 5, "か", "ка"},
+                         Case{SymbolSetKind::Katakana, 5, Syllabary::Katakana, 5, 76, "カ", "ка"},
+                         Case{SymbolSetKind::Both, 76, Syllabary::Katakana, 5, 76, "カ", "ка"},
+                         Case{SymbolSetKind::Both, 5, Syllabary::Hiragana, 5, 5, "か", "ка"},
+                         Case{SymbolSetKind::Both, 116, Syllabary::Katakana, 45, 116, "ヲ", "о"},
+                         Case{SymbolSetKind::Katakana, 70, Syllabary::Katakana, 70, 141, "ポ", "по"},
+                         Case{SymbolSetKind::Hiragana, 0, Syllabary::Hiragana, 0, 0, "あ", "а"}}) {
+        const Kana kana = Kana::ofItem(c.set, c.item);
+        const std::string where = "set " + std::to_string(static_cast<int>(c.set)) + ", item " + std::to_string(c.item);
+        EXPECT_EQ(kana.syllabary, c.syllabary) << where;
+        EXPECT_EQ(kana.row, c.row) << where;
+        EXPECT_EQ(kana.bothItem(), c.bothItem) << where;
+        EXPECT_EQ(kana.text(), c.text) << where;
+        EXPECT_EQ(kana.reading(), c.reading) << where;
+    }
+    EXPECT_THROW(Kana::ofItem(SymbolSetKind::Hiragana, 71), std::out_of_range);
+    EXPECT_THROW(Kana::ofItem(SymbolSetKind::Both, 142), std::out_of_range);
 }

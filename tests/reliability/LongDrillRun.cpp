@@ -130,11 +130,11 @@ LongDrillReport runLongDrill(TMainFormWnd& window, const ShuffledOrders& orders,
         window.ShowNextBtn->click();
         ++report.presses;
         const int after = orders.OrderPos();
-        const SymbolSetKind set = window.cycle().SelectedSet;
+        const SymbolSetKind set = window.session().cycle().SelectedSet;
 
         if (after == before) {
             // No card drawn: the press revealed the hidden face, once.
-            if (lastPressRevealed || !window.cycle().symbolShown() || !window.cycle().pronShown())
+            if (lastPressRevealed || !window.session().cycle().symbolShown() || !window.session().cycle().pronShown())
                 fault("a press drew no card and revealed nothing");
             lastPressRevealed = true;
         } else {
@@ -147,7 +147,7 @@ LongDrillReport runLongDrill(TMainFormWnd& window, const ShuffledOrders& orders,
             }
             if (!pass.open())
                 pass.start(set, after - 1);
-            fault(pass.take(window.cycle().curIndex()));
+            fault(pass.take(window.session().cycle().curIndex()));
             // The last item of the order: the pass is over, time for the next pair.
             if (after == passLength(set)) {
                 fault(pass.finish());

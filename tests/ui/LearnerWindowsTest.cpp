@@ -4,9 +4,9 @@
 
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
-#include "PracticeMenu.h"
+#include "AdditionsMenu.h"
 #include "ProgressKeeper.h"
-#include "RowsDialog.h"
+#include "GroupsDialog.h"
 #include "TotalsWnd.h"
 
 #include <QApplication>
@@ -50,42 +50,42 @@ void whenShown(std::function<void(Window&)> act)
 
 } // namespace
 
-TEST(RowsDialog, EachRowShowsItsKanaAndReadings)
+TEST(GroupsDialog, EachRowShowsItsKanaAndReadings)
 {
-    RowsDialog dialog(RowChoice::of(RowPreset::All));
+    GroupsDialog dialog(GroupChoice::of(GroupPreset::All));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ряды для тренировки"));
-    EXPECT_EQ(dialog.rowBox(0)->text(), QStringLiteral("あ い う え お   а, и, у, э, о"));
-    EXPECT_EQ(dialog.rowBox(5)->text(), QStringLiteral("は ひ ふ へ ほ   ха/ва, хи, фу, хэ/э, хо"));
-    EXPECT_EQ(dialog.rowBox(7)->text(), QStringLiteral("や ゆ よ   я, ю, ё"));
-    EXPECT_EQ(dialog.rowBox(9)->text(), QStringLiteral("わ ん を   ва, н, о"));
-    EXPECT_EQ(dialog.rowBox(14)->text(), QStringLiteral("ぱ ぴ ぷ ぺ ぽ   па, пи, пу, пэ, по"));
-    for (int t = 0; t < TableRowCount; ++t)
-        EXPECT_TRUE(dialog.rowBox(t)->isChecked()) << t;
+    EXPECT_EQ(dialog.groupBox(0)->text(), QStringLiteral("あ い う え お   а, и, у, э, о"));
+    EXPECT_EQ(dialog.groupBox(5)->text(), QStringLiteral("は ひ ふ へ ほ   ха/ва, хи, фу, хэ/э, хо"));
+    EXPECT_EQ(dialog.groupBox(7)->text(), QStringLiteral("や ゆ よ   я, ю, ё"));
+    EXPECT_EQ(dialog.groupBox(9)->text(), QStringLiteral("わ ん を   ва, н, о"));
+    EXPECT_EQ(dialog.groupBox(14)->text(), QStringLiteral("ぱ ぴ ぷ ぺ ぽ   па, пи, пу, пэ, по"));
+    for (int t = 0; t < GroupCount; ++t)
+        EXPECT_TRUE(dialog.groupBox(t)->isChecked()) << t;
 }
 
-TEST(RowsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
+TEST(GroupsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
 {
-    RowsDialog dialog(RowChoice::of(RowPreset::Basic));
-    EXPECT_FALSE(dialog.rowBox(10)->isChecked());
+    GroupsDialog dialog(GroupChoice::of(GroupPreset::Basic));
+    EXPECT_FALSE(dialog.groupBox(10)->isChecked());
     dialog.show();
-    QTest::mouseClick(dialog.presetButton(RowPreset::Voiced), Qt::LeftButton);
-    EXPECT_EQ(dialog.rows().bits(), 0x7C00u);
-    EXPECT_FALSE(dialog.rowBox(0)->isChecked());
-    EXPECT_TRUE(dialog.rowBox(14)->isChecked());
+    QTest::mouseClick(dialog.presetButton(GroupPreset::Voiced), Qt::LeftButton);
+    EXPECT_EQ(dialog.groups().bits(), 0x7C00u);
+    EXPECT_FALSE(dialog.groupBox(0)->isChecked());
+    EXPECT_TRUE(dialog.groupBox(14)->isChecked());
     for (int t = 10; t < 14; ++t)
-        dialog.rowBox(t)->click();
-    EXPECT_EQ(dialog.rows().bits(), 1u << 14);
-    dialog.rowBox(14)->click(); // the last chosen row
-    EXPECT_TRUE(dialog.rowBox(14)->isChecked());
-    EXPECT_EQ(dialog.rows().bits(), 1u << 14);
-    dialog.rowBox(1)->click();
-    EXPECT_EQ(dialog.rows().bits(), (1u << 14) | (1u << 1));
-    QTest::mouseClick(dialog.presetButton(RowPreset::All), Qt::LeftButton);
-    EXPECT_TRUE(dialog.rows().all());
-    QTest::mouseClick(dialog.presetButton(RowPreset::Basic), Qt::LeftButton);
-    EXPECT_EQ(dialog.rows().bits(), 0x03FFu);
-    EXPECT_TRUE(dialog.rowBox(9)->isChecked());
-    EXPECT_FALSE(dialog.rowBox(10)->isChecked());
+        dialog.groupBox(t)->click();
+    EXPECT_EQ(dialog.groups().bits(), 1u << 14);
+    dialog.groupBox(14)->click(); // the last chosen row
+    EXPECT_TRUE(dialog.groupBox(14)->isChecked());
+    EXPECT_EQ(dialog.groups().bits(), 1u << 14);
+    dialog.groupBox(1)->click();
+    EXPECT_EQ(dialog.groups().bits(), (1u << 14) | (1u << 1));
+    QTest::mouseClick(dialog.presetButton(GroupPreset::All), Qt::LeftButton);
+    EXPECT_TRUE(dialog.groups().all());
+    QTest::mouseClick(dialog.presetButton(GroupPreset::Basic), Qt::LeftButton);
+    EXPECT_EQ(dialog.groups().bits(), 0x03FFu);
+    EXPECT_TRUE(dialog.groupBox(9)->isChecked());
+    EXPECT_FALSE(dialog.groupBox(10)->isChecked());
 }
 
 TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, StoredRowsAreDrilledAndKept)
     std::vector<int> cards;
     for (int i = 0; i < 11; ++i) {
         w.ShowNextBtn->click();
-        cards.push_back(w.cycle().curIndex());
+        cards.push_back(w.session().cycle().curIndex());
     }
     EXPECT_EQ(cards, (std::vector<int>{5, 6, 7, 8, 9, 76, 77, 78, 79, 80, 5}));
     window.reset();
@@ -229,25 +229,25 @@ TEST_F(MainWindowTest, StoredRowsAreDrilledAndKept)
 TEST_F(MainWindowTest, RowsChosenInTheDialogAreDrilledAndWrittenAtTheEnd)
 {
     TMainFormWnd& w = build();
-    whenShown<RowsDialog>([](RowsDialog& dialog) {
-        dialog.presetButton(RowPreset::Voiced)->click();
+    whenShown<GroupsDialog>([](GroupsDialog& dialog) {
+        dialog.presetButton(GroupPreset::Voiced)->click();
         dialog.okButton()->click();
     });
-    w.RowsClick(&w);
-    EXPECT_EQ(w.chosenRows().bits(), 0x7C00u);
+    w.GroupsClick(&w);
+    EXPECT_EQ(w.session().groups().bits(), 0x7C00u);
     w.ShowNextBtn->click();
-    EXPECT_EQ(w.cycle().curIndex(), 46) << "the first voiced item of ascending orders";
+    EXPECT_EQ(w.session().cycle().curIndex(), 46) << "the first voiced item of ascending orders";
     window.reset();
     EXPECT_EQ(settingsText(), QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nRows=31744\n"));
 
     // "Отмена" keeps the rows as they were, and writes nothing new.
     build();
-    whenShown<RowsDialog>([](RowsDialog& dialog) {
-        dialog.presetButton(RowPreset::Basic)->click();
+    whenShown<GroupsDialog>([](GroupsDialog& dialog) {
+        dialog.presetButton(GroupPreset::Basic)->click();
         dialog.reject();
     });
-    window->RowsClick(window.get());
-    EXPECT_EQ(window->chosenRows().bits(), 0x7C00u);
+    window->GroupsClick(window.get());
+    EXPECT_EQ(window->session().groups().bits(), 0x7C00u);
 }
 
 TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
@@ -269,25 +269,25 @@ TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
 TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
 {
     TMainFormWnd& w = build(); // ascending orders; "Оба", "Сначала символ"
-    w.practiceMenu().missedAgain->trigger(); // "не знал" is there with an addition on
-    whenShown<RowsDialog>([](RowsDialog& dialog) {
-        dialog.presetButton(RowPreset::All)->click();
-        for (int t = 0; t < TableRowCount; ++t) {
+    w.additionsMenu().missedAgain->trigger(); // "не знал" is there with an addition on
+    whenShown<GroupsDialog>([](GroupsDialog& dialog) {
+        dialog.presetButton(GroupPreset::All)->click();
+        for (int t = 0; t < GroupCount; ++t) {
             if (t != 1)
-                dialog.rowBox(t)->click();
+                dialog.groupBox(t)->click();
         }
         dialog.okButton()->click();
     });
-    w.practiceMenu().rows->trigger();
-    ASSERT_EQ(w.chosenRows().bits(), 1u << 1);
+    w.additionsMenu().groups->trigger();
+    ASSERT_EQ(w.session().groups().bits(), 1u << 1);
     w.ShowNextBtn->click(); // か
-    EXPECT_EQ(w.cycle().curIndex(), ka);
+    EXPECT_EQ(w.session().cycle().curIndex(), ka);
     w.ShowNextBtn->click(); // its reading
-    w.practiceMenu().notKnown->trigger();
+    w.additionsMenu().notKnown->trigger();
     w.ShowNextBtn->click(); // き
     w.ShowNextBtn->click();
     w.ShowNextBtn->click(); // く; き went on without a mark: right
-    EXPECT_EQ(w.cycle().curIndex(), 7);
+    EXPECT_EQ(w.session().cycle().curIndex(), 7);
     window.reset();
 
     EXPECT_EQ(entriesOf("."), "siloma-progress.ini siloma.ini");
@@ -302,19 +302,19 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     EXPECT_EQ(kept.progress->counts(7), (ItemCounts{1, 0, 0, 0}));
 
     TMainFormWnd& again = build();
-    EXPECT_EQ(again.chosenRows().bits(), 1u << 1);
+    EXPECT_EQ(again.session().groups().bits(), 1u << 1);
     whenShown<TotalsWnd>([](TotalsWnd& totals) {
         EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
         EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
         totals.drillButton()->click();
     });
-    again.practiceMenu().totals->trigger();
-    EXPECT_TRUE(again.drillingMostMissed());
+    again.additionsMenu().totals->trigger();
+    EXPECT_TRUE(again.session().drillingMostMissed());
     std::vector<int> cards;
     for (int i = 0; i < 3; ++i) {
         again.ShowNextBtn->click();
         again.ShowNextBtn->click();
-        cards.push_back(again.cycle().curIndex());
+        cards.push_back(again.session().cycle().curIndex());
     }
     EXPECT_EQ(cards, (std::vector<int>{ka, ka, ka}));
 }
@@ -325,17 +325,17 @@ TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
 {
     ProgressKeeper keeper;
     keeper.load();
-    keeper.onShown(5, GlyphListName::Katakana);
-    keeper.onShown(5, GlyphListName::Hiragana);
-    keeper.onShown(80, GlyphListName::Full);
-    keeper.onVerdict(CardVerdict{5, SymbolSetKind::Katakana, true, true, {}});
+    keeper.recordShown(Kana::ofItem(SymbolSetKind::Katakana, 5));
+    keeper.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 5));
+    keeper.recordShown(Kana::ofItem(SymbolSetKind::Both, 80));
+    keeper.recordVerdict(CardVerdict{Kana::ofItem(SymbolSetKind::Katakana, 5), true, true, {}});
     EXPECT_EQ(keeper.progress().counts(katakanaKa), (ItemCounts{1, 1, 0, 0}));
     EXPECT_EQ(keeper.progress().counts(ka), (ItemCounts{1, 0, 0, 0}));
     EXPECT_EQ(keeper.progress().counts(80).shown, 1u);
     keeper.save();
     EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini"))) << "going on is no use of the additions";
 
-    keeper.onVerdict(CardVerdict{80, SymbolSetKind::Both, false, true, {}}); // "не знал"
+    keeper.recordVerdict(CardVerdict{Kana::ofItem(SymbolSetKind::Both, 80), false, true, {}}); // "не знал"
     EXPECT_EQ(keeper.progress().counts(80).missed, 1u);
     keeper.save();
     ASSERT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
     ProgressKeeper next;
     next.load();
     EXPECT_EQ(next.progress().counts(80).missed, 1u);
-    next.onShown(0, GlyphListName::Hiragana);
+    next.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 0));
     next.save();
     const ProgressRead read = Progress::fromText(readBytes("siloma-progress.ini"));
     ASSERT_TRUE(read.progress) << read.error;

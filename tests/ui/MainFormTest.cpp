@@ -28,12 +28,12 @@ TEST_F(MainWindowTest, WithoutSettingsItStartsBlankOnBothAndGlyphFirst)
     TMainFormWnd& w = build();
     EXPECT_TRUE(w.SymbolSet->item(2)->isChecked());
     EXPECT_TRUE(w.ShowFirst->item(0)->isChecked());
-    EXPECT_EQ(w.cycle().SelectedSet, SymbolSetKind::Both);
-    EXPECT_EQ(w.cycle().ShowOrder, ShowOrderKind::SymbolFirst);
+    EXPECT_EQ(w.session().cycle().SelectedSet, SymbolSetKind::Both);
+    EXPECT_EQ(w.session().cycle().ShowOrder, ShowOrderKind::SymbolFirst);
     EXPECT_TRUE(w.RusPron->text().isEmpty());
     EXPECT_TRUE(isAllWhite(w.SymbolDisplay->surface()));
-    EXPECT_FALSE(w.cycle().symbolShown());
-    EXPECT_FALSE(w.cycle().pronShown());
+    EXPECT_FALSE(w.session().cycle().symbolShown());
+    EXPECT_FALSE(w.session().cycle().pronShown());
     EXPECT_EQ(w.HiraganaList.count(), 71);
     EXPECT_EQ(w.KatakanaList.count(), 71);
     ASSERT_EQ(w.FullList.count(), 142);
@@ -133,11 +133,11 @@ TEST_F(MainWindowTest, ChoicesTakeEffectAtTheNextPressAndChangeNothingOnScreen)
 
     choose(w.SymbolSet, 1);
     choose(w.ShowFirst, 1);
-    EXPECT_EQ(w.cycle().SelectedSet, SymbolSetKind::Katakana);
-    EXPECT_EQ(w.cycle().ShowOrder, ShowOrderKind::ReadingFirst);
+    EXPECT_EQ(w.session().cycle().SelectedSet, SymbolSetKind::Katakana);
+    EXPECT_EQ(w.session().cycle().ShowOrder, ShowOrderKind::ReadingFirst);
     EXPECT_EQ(w.SymbolDisplay->surface(), before);
     EXPECT_TRUE(w.RusPron->text().isEmpty());
-    EXPECT_TRUE(w.cycle().symbolShown());
+    EXPECT_TRUE(w.session().cycle().symbolShown());
 
     QTest::mouseClick(w.ShowNextBtn, Qt::LeftButton); // a new katakana card, reading only
     EXPECT_TRUE(isAllWhite(w.SymbolDisplay->surface()));
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, ChoosingTheSelectedItemAgainRaisesNothing)
     EXPECT_EQ(orderEvents.count(), 0);
     choose(w.ShowFirst, 2);
     EXPECT_EQ(orderEvents.count(), 1);
-    EXPECT_EQ(w.cycle().ShowOrder, ShowOrderKind::Together);
+    EXPECT_EQ(w.session().cycle().ShowOrder, ShowOrderKind::Together);
 }
 
 TEST_F(MainWindowTest, ArrowKeysMoveWithinARadioGroupAndStoreTheChoice)
@@ -164,17 +164,17 @@ TEST_F(MainWindowTest, ArrowKeysMoveWithinARadioGroupAndStoreTheChoice)
     TMainFormWnd& w = build();
     showActive(); // focus on "Оба"
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    EXPECT_EQ(w.cycle().SelectedSet, SymbolSetKind::Katakana);
+    EXPECT_EQ(w.session().cycle().SelectedSet, SymbolSetKind::Katakana);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(w.cycle().SelectedSet, SymbolSetKind::Hiragana);
+    EXPECT_EQ(w.session().cycle().SelectedSet, SymbolSetKind::Hiragana);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_EQ(w.cycle().SelectedSet, SymbolSetKind::Katakana);
+    EXPECT_EQ(w.session().cycle().SelectedSet, SymbolSetKind::Katakana);
     EXPECT_EQ(QApplication::focusWidget(), w.SymbolSet->item(1));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w.ShowFirst->item(0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(w.cycle().ShowOrder, ShowOrderKind::ReadingFirst);
+    EXPECT_EQ(w.session().cycle().ShowOrder, ShowOrderKind::ReadingFirst);
     EXPECT_TRUE(w.RusPron->text().isEmpty()); // nothing drawn by a choice
 }
 
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, EnterPressesNextUnlessAnotherPushButtonHasTheFocus)
     w.SymbolSet->item(2)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(isAllWhite(w.SymbolDisplay->surface()));
-    EXPECT_TRUE(w.cycle().symbolShown());
+    EXPECT_TRUE(w.session().cycle().symbolShown());
 
     // On a table button or "Справка": that button, which leaves the main window's
     // focus on "Дальше!"; not with Ctrl held. The help window (and the error box of a
@@ -305,8 +305,8 @@ TEST_P(StoredChoices, AreReadClampedAndSelected)
     TMainFormWnd& w = build();
     EXPECT_TRUE(w.SymbolSet->item(GetParam().set)->isChecked());
     EXPECT_TRUE(w.ShowFirst->item(GetParam().order)->isChecked());
-    EXPECT_EQ(static_cast<int>(w.cycle().SelectedSet), GetParam().set);
-    EXPECT_EQ(static_cast<int>(w.cycle().ShowOrder), GetParam().order);
+    EXPECT_EQ(static_cast<int>(w.session().cycle().SelectedSet), GetParam().set);
+    EXPECT_EQ(static_cast<int>(w.session().cycle().ShowOrder), GetParam().order);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "PracticeMenu.h"
+#include "AdditionsMenu.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -20,7 +20,7 @@ using siloma::test::reading;
 
 class PracticeWindowTest : public MainWindowTest {
 protected:
-    siloma::PracticeMenu& menu() { return window->practiceMenu(); }
+    siloma::AdditionsMenu& menu() { return window->additionsMenu(); }
 
     void press() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
@@ -54,7 +54,7 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3], menu().notKnown);
     EXPECT_TRUE(actions[4]->isSeparator());
-    EXPECT_EQ(actions[5], menu().rows);
+    EXPECT_EQ(actions[5], menu().groups);
     EXPECT_EQ(actions[6], menu().totals);
     struct Entry {
         QAction* action;
@@ -65,7 +65,7 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     for (const Entry& e : {Entry{menu().typedAnswers, "Вводить ответ", QKeySequence(QStringLiteral("Ctrl+T")), true},
                            Entry{menu().missedAgain, "Повторять ошибки", QKeySequence(QStringLiteral("Ctrl+R")), true},
                            Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false},
-                           Entry{menu().rows, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
+                           Entry{menu().groups, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
                            Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false}}) {
         EXPECT_EQ(e.action->text(), QString::fromUtf8(e.text));
         EXPECT_EQ(e.action->shortcut(), e.key) << e.text;
@@ -104,7 +104,7 @@ TEST_F(PracticeWindowTest, OffTheReadingBoxNeverTakesTypingAndNothingIsWrittenBu
         EXPECT_TRUE(w.RusPron->isReadOnly());
         EXPECT_EQ(QApplication::focusWidget(), w.ShowNextBtn);
         QTest::keyClick(w.ShowNextBtn, Qt::Key_Backspace); // "Не знал" is off
-        EXPECT_FALSE(w.cycle().verdict().has_value() && !w.cycle().verdict()->right);
+        EXPECT_FALSE(w.session().cycle().verdict().has_value() && !w.session().cycle().verdict()->right);
     }
     // Opening the menu and closing it touches nothing.
     menu().popup(w.mapToGlobal(QPoint(5, 5)));
@@ -204,8 +204,8 @@ TEST_F(PracticeWindowTest, UnderTheOtherOrdersTheBoxStaysReadOnlyAndNotKnownGrad
     EXPECT_EQ(w.notice().lastText(), QStringLiteral("Не знал: а"));
     EXPECT_EQ(readingColour(), QColor(190, 0, 0));
     EXPECT_FALSE(menu().notKnown->isEnabled());
-    ASSERT_TRUE(w.cycle().verdict().has_value());
-    EXPECT_FALSE(w.cycle().verdict()->right);
+    ASSERT_TRUE(w.session().cycle().verdict().has_value());
+    EXPECT_FALSE(w.session().cycle().verdict()->right);
 }
 
 TEST_F(PracticeWindowTest, AMissedCardComesBackAfterFourOthers)
@@ -220,12 +220,12 @@ TEST_F(PracticeWindowTest, AMissedCardComesBackAfterFourOthers)
     std::vector<int> cards;
     for (int card = 0; card < 6; ++card) {
         press();
-        cards.push_back(w.cycle().curIndex());
-        type(card == 0 ? QStringLiteral("кс") : QString::fromStdString(w.cycle().curPron()));
+        cards.push_back(w.session().cycle().curIndex());
+        type(card == 0 ? QStringLiteral("кс") : QString::fromStdString(w.session().cycle().curPron()));
         press();
     }
     EXPECT_EQ(cards, (std::vector<int>{0, 1, 2, 3, 4, 0}));
-    EXPECT_TRUE(w.cycle().curIsRepeat());
+    EXPECT_TRUE(w.session().cycle().curIsRepeat());
     EXPECT_EQ(w.notice().lastText(), QStringLiteral("Верно: а"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(PracticeWindowTest, TheChoicesAreKeptInTheirOwnSectionWithEveryOtherByte)
     build();
     EXPECT_FALSE(menu().typedAnswers->isChecked());
     EXPECT_TRUE(menu().missedAgain->isChecked());
-    EXPECT_TRUE(window->cycle().Practice.missedAgain);
+    EXPECT_TRUE(window->session().cycle().AdditionsOn.missedAgain);
     window.reset(); // untouched: written as it was
     EXPECT_TRUE(settingsText().endsWith("[Practice]\r\nTypedAnswers=0\r\nMissedAgain=1\r\n"));
 }
@@ -261,8 +261,8 @@ TEST_P(StoredPracticeChoices, ReadAsOnForAnyNumberButZero)
     build();
     EXPECT_EQ(menu().typedAnswers->isChecked(), GetParam().typedAnswers) << GetParam().text;
     EXPECT_EQ(menu().missedAgain->isChecked(), GetParam().missedAgain) << GetParam().text;
-    EXPECT_EQ(window->cycle().Practice.typedAnswers, GetParam().typedAnswers);
-    EXPECT_EQ(window->cycle().Practice.missedAgain, GetParam().missedAgain);
+    EXPECT_EQ(window->session().cycle().AdditionsOn.typedAnswers, GetParam().typedAnswers);
+    EXPECT_EQ(window->session().cycle().AdditionsOn.missedAgain, GetParam().missedAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StoredPracticeChoices,

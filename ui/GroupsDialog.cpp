@@ -1,4 +1,4 @@
-#include "RowsDialog.h"
+#include "GroupsDialog.h"
 
 #include "RusSyllables.h"
 
@@ -11,25 +11,23 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-using siloma::RowChoice;
-using siloma::RowPreset;
-using siloma::TableRowCount;
+namespace siloma {
 
-QString RowsDialog::rowLabel(int tableRow)
+QString GroupsDialog::groupLabel(int group)
 {
-    const siloma::TableRow& row = siloma::TableRows.at(static_cast<std::size_t>(tableRow));
+    const Group& members = Groups.at(static_cast<std::size_t>(group));
     QStringList kana;
     QStringList readings;
-    for (int r = row.first; r < row.first + row.count; ++r) {
-        kana << QString::fromUcs4(&siloma::HiraganaOfRow[static_cast<std::size_t>(r)], 1);
-        const std::string_view reading = siloma::SyllableText[static_cast<std::size_t>(r)];
+    for (int r = members.first; r < members.first + members.count; ++r) {
+        kana << QString::fromUcs4(&HiraganaOfRow[static_cast<std::size_t>(r)], 1);
+        const std::string_view reading = SyllableText[static_cast<std::size_t>(r)];
         readings << QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
     }
     return kana.join(QLatin1Char(' ')) + QStringLiteral("   ") + readings.join(QStringLiteral(", "));
 }
 
-RowsDialog::RowsDialog(const RowChoice& rows, QWidget* parent)
-    : QDialog(parent), rows_(rows)
+GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent)
+    : QDialog(parent), groups_(groups)
 {
     setWindowTitle(QStringLiteral("Ряды для тренировки"));
     auto* layout = new QVBoxLayout(this);
@@ -40,11 +38,11 @@ RowsDialog::RowsDialog(const RowChoice& rows, QWidget* parent)
     auto* voiced = new QGroupBox(QStringLiteral("Звонкие"), this);
     auto* basicLayout = new QVBoxLayout(basic);
     auto* voicedLayout = new QVBoxLayout(voiced);
-    for (int t = 0; t < TableRowCount; ++t) {
-        auto* box = new QCheckBox(rowLabel(t), this);
-        box->setChecked(rows_.chosen(t));
+    for (int t = 0; t < GroupCount; ++t) {
+        auto* box = new QCheckBox(groupLabel(t), this);
+        box->setChecked(groups_.chosen(t));
         connect(box, &QCheckBox::toggled, this, [this, t](bool on) { boxToggled(t, on); });
-        (t < siloma::BasicTableRowCount ? basicLayout : voicedLayout)->addWidget(box);
+        (t < BasicGroupCount ? basicLayout : voicedLayout)->addWidget(box);
         boxes_[static_cast<std::size_t>(t)] = box;
     }
     voicedLayout->addStretch();
@@ -53,16 +51,16 @@ RowsDialog::RowsDialog(const RowChoice& rows, QWidget* parent)
     layout->addLayout(columns);
 
     auto* shortcuts = new QHBoxLayout;
-    const std::array<std::pair<RowPreset, QString>, 3> names = {{
-        {RowPreset::All, QStringLiteral("&Все")},
-        {RowPreset::Basic, QStringLiteral("&Основные")},
-        {RowPreset::Voiced, QStringLiteral("&Звонкие")},
+    const std::array<std::pair<GroupPreset, QString>, 3> names = {{
+        {GroupPreset::All, QStringLiteral("&Все")},
+        {GroupPreset::Basic, QStringLiteral("&Основные")},
+        {GroupPreset::Voiced, QStringLiteral("&Звонкие")},
     }};
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto* button = new QPushButton(names[i].second, this);
         button->setAutoDefault(false);
-        const RowPreset preset = names[i].first;
-        connect(button, &QPushButton::clicked, this, [this, preset] { choose(RowChoice::of(preset)); });
+        const GroupPreset preset = names[i].first;
+        connect(button, &QPushButton::clicked, this, [this, preset] { choose(GroupChoice::of(preset)); });
         shortcuts->addWidget(button);
         presets_[i] = button;
     }
@@ -79,25 +77,27 @@ RowsDialog::RowsDialog(const RowChoice& rows, QWidget* parent)
     ok_->setDefault(true);
 }
 
-QPushButton* RowsDialog::presetButton(RowPreset preset) const
+QPushButton* GroupsDialog::presetButton(GroupPreset preset) const
 {
     return presets_.at(static_cast<std::size_t>(preset));
 }
 
-void RowsDialog::boxToggled(int tableRow, bool on)
+void GroupsDialog::boxToggled(int group, bool on)
 {
-    if (!rows_.set(tableRow, on)) {
+    if (!groups_.set(group, on)) {
         // The last chosen row: a pass needs at least one.
-        const QSignalBlocker blocker(boxes_[static_cast<std::size_t>(tableRow)]);
-        boxes_[static_cast<std::size_t>(tableRow)]->setChecked(true);
+        const QSignalBlocker blocker(boxes_[static_cast<std::size_t>(group)]);
+        boxes_[static_cast<std::size_t>(group)]->setChecked(true);
     }
 }
 
-void RowsDialog::choose(const RowChoice& rows)
+void GroupsDialog::choose(const GroupChoice& groups)
 {
-    rows_ = rows;
-    for (int t = 0; t < TableRowCount; ++t) {
+    groups_ = groups;
+    for (int t = 0; t < GroupCount; ++t) {
         const QSignalBlocker blocker(boxes_[static_cast<std::size_t>(t)]);
-        boxes_[static_cast<std::size_t>(t)]->setChecked(rows_.chosen(t));
+        boxes_[static_cast<std::size_t>(t)]->setChecked(groups_.chosen(t));
     }
 }
+
+} // namespace siloma

@@ -1,10 +1,10 @@
-#include "RowChoice.h"
+#include "GroupChoice.h"
 
 #include <stdexcept>
 
 namespace siloma {
 
-const std::array<TableRow, TableRowCount> TableRows = {{
+const std::array<Group, GroupCount> Groups = {{
     {0, 5},   // あ
     {5, 5},   // か
     {10, 5},  // さ
@@ -24,54 +24,49 @@ const std::array<TableRow, TableRowCount> TableRows = {{
 
 namespace {
 
-constexpr std::uint32_t allRows = (1u << TableRowCount) - 1;
-constexpr std::uint32_t basicRows = (1u << BasicTableRowCount) - 1;
+constexpr std::uint32_t allGroups = (1u << GroupCount) - 1;
+constexpr std::uint32_t basicGroups = (1u << BasicGroupCount) - 1;
 
 } // namespace
 
-int tableRowOf(int syllable)
+int groupOf(int row)
 {
-    if (syllable < 0 || syllable >= RowCount)
-        throw std::out_of_range("tableRowOf: no such syllable");
-    int row = 0;
-    while (syllable >= TableRows[static_cast<std::size_t>(row)].first + TableRows[static_cast<std::size_t>(row)].count)
-        ++row;
-    return row;
+    if (row < 0 || row >= RowCount)
+        throw std::out_of_range("groupOf: no such row");
+    int group = 0;
+    while (row >= Groups[static_cast<std::size_t>(group)].first + Groups[static_cast<std::size_t>(group)].count)
+        ++group;
+    return group;
 }
 
-int bothItemOf(SymbolSetKind set, std::uint8_t item)
-{
-    return set == SymbolSetKind::Katakana ? RowCount + item : item;
-}
+GroupChoice::GroupChoice() : bits_(allGroups) {}
 
-RowChoice::RowChoice() : bits_(allRows) {}
-
-RowChoice RowChoice::of(RowPreset preset)
+GroupChoice GroupChoice::of(GroupPreset preset)
 {
     switch (preset) {
-    case RowPreset::Basic: return RowChoice(basicRows);
-    case RowPreset::Voiced: return RowChoice(allRows & ~basicRows);
-    case RowPreset::All: break;
+    case GroupPreset::Basic: return GroupChoice(basicGroups);
+    case GroupPreset::Voiced: return GroupChoice(allGroups & ~basicGroups);
+    case GroupPreset::All: break;
     }
-    return RowChoice(allRows);
+    return GroupChoice(allGroups);
 }
 
-RowChoice RowChoice::fromBits(std::uint32_t bits)
+GroupChoice GroupChoice::fromBits(std::uint32_t bits)
 {
-    bits &= allRows;
-    return RowChoice(bits == 0 ? allRows : bits);
+    bits &= allGroups;
+    return GroupChoice(bits == 0 ? allGroups : bits);
 }
 
-bool RowChoice::chosen(int tableRow) const
+bool GroupChoice::chosen(int group) const
 {
-    return tableRow >= 0 && tableRow < TableRowCount && (bits_ >> tableRow & 1u) != 0;
+    return group >= 0 && group < GroupCount && (bits_ >> group & 1u) != 0;
 }
 
-bool RowChoice::set(int tableRow, bool on)
+bool GroupChoice::set(int group, bool on)
 {
-    if (tableRow < 0 || tableRow >= TableRowCount)
+    if (group < 0 || group >= GroupCount)
         return false;
-    const std::uint32_t bit = 1u << tableRow;
+    const std::uint32_t bit = 1u << group;
     const std::uint32_t next = on ? bits_ | bit : bits_ & ~bit;
     if (next == 0)
         return false;
@@ -79,9 +74,9 @@ bool RowChoice::set(int tableRow, bool on)
     return true;
 }
 
-bool RowChoice::all() const
+bool GroupChoice::all() const
 {
-    return bits_ == allRows;
+    return bits_ == allGroups;
 }
 
 ItemFilter::ItemFilter()
@@ -89,15 +84,15 @@ ItemFilter::ItemFilter()
     items_.set();
 }
 
-ItemFilter ItemFilter::ofRows(const RowChoice& rows)
+ItemFilter ItemFilter::ofGroups(const GroupChoice& groups)
 {
     ItemFilter filter;
     filter.items_.reset();
-    for (int t = 0; t < TableRowCount; ++t) {
-        if (!rows.chosen(t))
+    for (int t = 0; t < GroupCount; ++t) {
+        if (!groups.chosen(t))
             continue;
-        const TableRow& row = TableRows[static_cast<std::size_t>(t)];
-        for (int r = row.first; r < row.first + row.count; ++r) {
+        const Group& group = Groups[static_cast<std::size_t>(t)];
+        for (int r = group.first; r < group.first + group.count; ++r) {
             filter.items_.set(static_cast<std::size_t>(r));
             filter.items_.set(static_cast<std::size_t>(RowCount + r));
         }
@@ -118,8 +113,9 @@ ItemFilter ItemFilter::ofItems(const std::vector<int>& bothItems)
 
 bool ItemFilter::admits(SymbolSetKind set, std::uint8_t item) const
 {
-    const int both = bothItemOf(set, item);
-    return both < BothItemCount && items_.test(static_cast<std::size_t>(both));
+    if (item >= passLength(set))
+        return false;
+    return items_.test(static_cast<std::size_t>(Kana::ofItem(set, item).bothItem()));
 }
 
 bool ItemFilter::admitsAny(SymbolSetKind set) const

@@ -1,7 +1,6 @@
 #include "ProgressKeeper.h"
 
 #include "DataFile.h"
-#include "RowChoice.h"
 
 #include <chrono>
 #include <utility>
@@ -46,17 +45,16 @@ void ProgressKeeper::load()
     found_ = true;
 }
 
-void ProgressKeeper::onShown(std::uint8_t item, GlyphListName list)
+void ProgressKeeper::recordShown(Kana kana)
 {
-    const bool katakana = syllabaryOf(list, item) == Syllabary::Katakana;
-    progress_.recordShown(katakana && item < RowCount ? RowCount + item : item);
+    progress_.recordShown(kana.bothItem());
 }
 
-void ProgressKeeper::onVerdict(const CardVerdict& verdict)
+void ProgressKeeper::recordVerdict(const CardVerdict& verdict)
 {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    progress_.recordVerdict(bothItemOf(verdict.set, verdict.item), verdict.right, now.count());
+    progress_.recordVerdict(verdict.kana.bothItem(), verdict.right, now.count());
     if (!verdict.right || !verdict.selfGraded)
         keep();
 }

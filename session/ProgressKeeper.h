@@ -4,17 +4,16 @@
 // which the learner never used the additions, with no progress file from before,
 // writes none.
 
-#include "CardCycle.h"
+#include "Additions.h"
 #include "FileAccess.h"
-#include "Practice.h"
 #include "Progress.h"
 
 #include <string>
 
 namespace siloma {
 
-// Counts every card and every verdict that the card cycle tells it of.
-class ProgressKeeper : public VerdictListener {
+// Counts every card and every verdict of the run that the session gives it.
+class ProgressKeeper {
 public:
     // The progress file, in the current folder, named as the system names it.
     static inline const std::string FileName = files::nameInCurrentFolder("siloma-progress.ini");
@@ -38,8 +37,11 @@ public:
     // card the learner simply goes on from is not.
     void keep() { keep_ = true; }
 
-    void onShown(std::uint8_t item, GlyphListName list) override;
-    void onVerdict(const CardVerdict& verdict) override;
+    // A new card showed kana.
+    void recordShown(Kana kana);
+    // A card got its verdict. Any verdict but the right one that the self-check
+    // drill gives a card the learner goes on from is a use of the additions (keep()).
+    void recordVerdict(const CardVerdict& verdict);
 
     // Writes the history when it changed and is kept (a file was found at start,
     // or keep() was called). Throws std::runtime_error("Unable to write to " +

@@ -1,4 +1,4 @@
-#include "PracticeMenu.h"
+#include "AdditionsMenu.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -20,38 +20,38 @@ QAction* makeAction(QMenu& menu, QWidget& window, const QString& text, const QKe
 
 } // namespace
 
-PracticeMenu::PracticeMenu(QWidget& window)
+AdditionsMenu::AdditionsMenu(QWidget& window)
     : QObject(&window),
       menu_(new QMenu(&window)),
       typedAnswers(makeAction(*menu_, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T), true)),
       missedAgain(makeAction(*menu_, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R), true)),
       notKnown(makeAction(*menu_, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
-      rows(makeAction(*menu_, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
+      groups(makeAction(*menu_, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*menu_, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false))
 {
     // The two windows after the marks.
-    menu_->insertSeparator(rows);
+    menu_->insertSeparator(groups);
     // The separator goes before "Не знал": it is a mark, not a choice.
     menu_->insertSeparator(notKnown);
     menu_->setAccessibleName(QStringLiteral("Дополнения"));
     notKnown->setEnabled(false);
-    connect(typedAnswers, &QAction::triggered, this, &PracticeMenu::optionsChosen);
-    connect(missedAgain, &QAction::triggered, this, &PracticeMenu::optionsChosen);
-    connect(notKnown, &QAction::triggered, this, &PracticeMenu::notKnownChosen);
+    connect(typedAnswers, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
+    connect(missedAgain, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
+    connect(notKnown, &QAction::triggered, this, &AdditionsMenu::notKnownChosen);
 }
 
-void PracticeMenu::setOptions(const PracticeOptions& options)
+void AdditionsMenu::setAdditions(const Additions& additions)
 {
-    typedAnswers->setChecked(options.typedAnswers);
-    missedAgain->setChecked(options.missedAgain);
+    typedAnswers->setChecked(additions.typedAnswers);
+    missedAgain->setChecked(additions.missedAgain);
 }
 
-PracticeOptions PracticeMenu::options() const
+Additions AdditionsMenu::additions() const
 {
     return {typedAnswers->isChecked(), missedAgain->isChecked()};
 }
 
-void PracticeMenu::popup(const QPoint& globalPos)
+void AdditionsMenu::popup(const QPoint& globalPos)
 {
     menu_->popup(globalPos);
 }

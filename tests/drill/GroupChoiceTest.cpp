@@ -2,7 +2,7 @@
 // random sources whose answers are known.
 
 #include "CardCycle.h"
-#include "RowChoice.h"
+#include "GroupChoice.h"
 #include "TestSources.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +55,10 @@ std::string utf8(char32_t c)
     return out;
 }
 
-RowChoice only(std::initializer_list<int> tableRows)
+GroupChoice only(std::initializer_list<int> tableRows)
 {
-    RowChoice rows = RowChoice::of(RowPreset::All);
-    for (int t = 0; t < TableRowCount; ++t) {
+    GroupChoice rows = GroupChoice::of(GroupPreset::All);
+    for (int t = 0; t < GroupCount; ++t) {
         if (std::find(tableRows.begin(), tableRows.end(), t) == tableRows.end())
             rows.set(t, false);
     }
@@ -67,45 +67,45 @@ RowChoice only(std::initializer_list<int> tableRows)
 
 } // namespace
 
-TEST(RowChoice, TableRowsHoldTheTablesKanaInOrder)
+TEST(GroupChoice, TableRowsHoldTheTablesKanaInOrder)
 {
     const std::vector<std::string> expected = {
         "あいうえお", "かきくけこ", "さしすせそ", "たちつてと", "なにぬねの",
         "はひふへほ", "まみむめも", "やゆよ",     "らりるれろ", "わんを",
         "がぎぐげご", "ざじずぜぞ", "だぢづでど", "ばびぶべぼ", "ぱぴぷぺぽ",
     };
-    ASSERT_EQ(TableRows.size(), expected.size());
-    for (int t = 0; t < TableRowCount; ++t) {
+    ASSERT_EQ(Groups.size(), expected.size());
+    for (int t = 0; t < GroupCount; ++t) {
         std::string kana;
-        for (int r = TableRows[t].first; r < TableRows[t].first + TableRows[t].count; ++r) {
+        for (int r = Groups[t].first; r < Groups[t].first + Groups[t].count; ++r) {
             kana += utf8(HiraganaOfRow[r]);
-            EXPECT_EQ(tableRowOf(r), t) << "syllable " << r;
+            EXPECT_EQ(groupOf(r), t) << "syllable " << r;
         }
         EXPECT_EQ(kana, expected[t]) << "table row " << t;
     }
-    EXPECT_THROW(tableRowOf(71), std::out_of_range);
-    EXPECT_THROW(tableRowOf(-1), std::out_of_range);
+    EXPECT_THROW(groupOf(71), std::out_of_range);
+    EXPECT_THROW(groupOf(-1), std::out_of_range);
 }
 
-TEST(RowChoice, PresetsChooseTheirRows)
+TEST(GroupChoice, PresetsChooseTheirRows)
 {
     struct Case {
-        RowPreset preset;
+        GroupPreset preset;
         std::uint32_t bits;
     };
-    for (const Case& c : {Case{RowPreset::All, 0x7FFF}, Case{RowPreset::Basic, 0x03FF}, Case{RowPreset::Voiced, 0x7C00}}) {
-        const RowChoice rows = RowChoice::of(c.preset);
+    for (const Case& c : {Case{GroupPreset::All, 0x7FFF}, Case{GroupPreset::Basic, 0x03FF}, Case{GroupPreset::Voiced, 0x7C00}}) {
+        const GroupChoice rows = GroupChoice::of(c.preset);
         EXPECT_EQ(rows.bits(), c.bits);
-        for (int t = 0; t < TableRowCount; ++t)
+        for (int t = 0; t < GroupCount; ++t)
             EXPECT_EQ(rows.chosen(t), (c.bits >> t & 1) != 0) << "table row " << t;
     }
-    EXPECT_TRUE(RowChoice().all());
-    EXPECT_FALSE(RowChoice::of(RowPreset::Basic).all());
+    EXPECT_TRUE(GroupChoice().all());
+    EXPECT_FALSE(GroupChoice::of(GroupPreset::Basic).all());
 }
 
-TEST(RowChoice, TheLastChosenRowStaysChosen)
+TEST(GroupChoice, TheLastChosenRowStaysChosen)
 {
-    RowChoice rows = only({7});
+    GroupChoice rows = only({7});
     EXPECT_EQ(rows.bits(), 1u << 7);
     EXPECT_FALSE(rows.set(7, false));
     EXPECT_TRUE(rows.chosen(7));
@@ -116,32 +116,24 @@ TEST(RowChoice, TheLastChosenRowStaysChosen)
     EXPECT_FALSE(rows.set(-1, true));
 }
 
-TEST(RowChoice, StoredBitsOutsideTheRowsAreIgnoredAndNoneReadsAsAll)
+TEST(GroupChoice, StoredBitsOutsideTheRowsAreIgnoredAndNoneReadsAsAll)
 {
-    EXPECT_EQ(RowChoice::fromBits(0).bits(), 0x7FFFu);
-    EXPECT_EQ(RowChoice::fromBits(0x8000).bits(), 0x7FFFu);
-    EXPECT_EQ(RowChoice::fromBits(0xFFFF8008).bits(), 0x8u);
-    EXPECT_EQ(RowChoice::fromBits(0x7FFF), RowChoice());
-}
-
-TEST(RowChoice, BothItemsOfEachSet)
-{
-    EXPECT_EQ(bothItemOf(SymbolSetKind::Hiragana, 5), 5);
-    EXPECT_EQ(bothItemOf(SymbolSetKind::Katakana, 5), 76);
-    EXPECT_EQ(bothItemOf(SymbolSetKind::Both, 76), 76);
-    EXPECT_EQ(bothItemOf(SymbolSetKind::Both, 5), 5);
+    EXPECT_EQ(GroupChoice::fromBits(0).bits(), 0x7FFFu);
+    EXPECT_EQ(GroupChoice::fromBits(0x8000).bits(), 0x7FFFu);
+    EXPECT_EQ(GroupChoice::fromBits(0xFFFF8008).bits(), 0x8u);
+    EXPECT_EQ(GroupChoice::fromBits(0x7FFF), GroupChoice());
 }
 
 // Every row chosen is the drill without a choice: the same cards from the same
 // draws of the same source, whatever the set does in between.
-TEST(RowChoice, EveryRowChosenGivesTodaysPassesDrawForDraw)
+TEST(GroupChoice, EveryRowChosenGivesTodaysPassesDrawForDraw)
 {
-    EXPECT_EQ(ItemFilter::ofRows(RowChoice()), ItemFilter());
+    EXPECT_EQ(ItemFilter::ofGroups(GroupChoice()), ItemFilter());
     ScriptedSource plainSource([engine = std::make_shared<SeededSource>(11)](int n) { return engine->below(n); });
     ScriptedSource chosenSource([engine = std::make_shared<SeededSource>(11)](int n) { return engine->below(n); });
     ShuffledOrders plain(plainSource);
     Rig rig(chosenSource);
-    rig.cycle.Items = ItemFilter::ofRows(RowChoice::of(RowPreset::All));
+    rig.cycle.Items = ItemFilter::ofGroups(GroupChoice::of(GroupPreset::All));
     const SymbolSetKind sets[] = {SymbolSetKind::Both, SymbolSetKind::Hiragana, SymbolSetKind::Katakana};
     for (int press = 0; press < 1000; ++press) {
         const SymbolSetKind set = sets[(press / 37) % 3];
@@ -154,12 +146,12 @@ TEST(RowChoice, EveryRowChosenGivesTodaysPassesDrawForDraw)
 
 // Ascending orders (every draw takes the smallest value left) make the passes
 // known: the chosen rows' items in row order, pass after pass.
-TEST(RowChoice, APassHoldsOnlyTheChosenRowsItems)
+TEST(GroupChoice, APassHoldsOnlyTheChosenRowsItems)
 {
     struct Case {
         const char* name;
         SymbolSetKind set;
-        RowChoice rows;
+        GroupChoice rows;
         std::vector<int> pass;
     };
     const Case cases[] = {
@@ -172,7 +164,7 @@ TEST(RowChoice, APassHoldsOnlyTheChosenRowsItems)
         ScriptedSource random = siloma::test::alwaysFirst();
         Rig rig(random);
         rig.cycle.SelectedSet = c.set;
-        rig.cycle.Items = ItemFilter::ofRows(c.rows);
+        rig.cycle.Items = ItemFilter::ofGroups(c.rows);
         std::vector<int> twoPasses = c.pass;
         twoPasses.insert(twoPasses.end(), c.pass.begin(), c.pass.end());
         EXPECT_EQ(rig.cards(static_cast<int>(twoPasses.size())), twoPasses) << c.name;
@@ -182,27 +174,27 @@ TEST(RowChoice, APassHoldsOnlyTheChosenRowsItems)
 }
 
 // Descending orders: the chosen items come last in the pass and in reverse.
-TEST(RowChoice, ASubsetPassFollowsTheShuffledOrder)
+TEST(GroupChoice, ASubsetPassFollowsTheShuffledOrder)
 {
     ScriptedSource random = siloma::test::alwaysLast();
     Rig rig(random);
     rig.cycle.SelectedSet = SymbolSetKind::Hiragana;
-    rig.cycle.Items = ItemFilter::ofRows(only({0, 10}));
+    rig.cycle.Items = ItemFilter::ofGroups(only({0, 10}));
     EXPECT_EQ(rig.cards(10), (std::vector<int>{50, 49, 48, 47, 46, 4, 3, 2, 1, 0}));
     EXPECT_EQ(rig.orders.OrderPos(), 71);
 }
 
 // A fair source: every run of k presses from the start of a pass is each of the
 // k chosen items once.
-TEST(RowChoice, EachChosenItemComesOnceAPass)
+TEST(GroupChoice, EachChosenItemComesOnceAPass)
 {
     SeededSource random(20261214);
     for (const auto& [set, rows] : {std::pair{SymbolSetKind::Both, only({2, 5, 13})},
-                                    std::pair{SymbolSetKind::Hiragana, RowChoice::of(RowPreset::Voiced)},
+                                    std::pair{SymbolSetKind::Hiragana, GroupChoice::of(GroupPreset::Voiced)},
                                     std::pair{SymbolSetKind::Katakana, only({9})}}) {
         Rig rig(random);
         rig.cycle.SelectedSet = set;
-        rig.cycle.Items = ItemFilter::ofRows(rows);
+        rig.cycle.Items = ItemFilter::ofGroups(rows);
         std::vector<int> chosen;
         for (int item = 0; item < passLength(set); ++item) {
             if (rig.cycle.Items.admits(set, static_cast<std::uint8_t>(item)))
@@ -218,7 +210,7 @@ TEST(RowChoice, EachChosenItemComesOnceAPass)
 
 // "Only my most missed" names items, not rows: a set that holds none of them
 // draws as if nothing were chosen.
-TEST(RowChoice, ItemsChosenOneByOne)
+TEST(GroupChoice, ItemsChosenOneByOne)
 {
     const ItemFilter katakanaKa = ItemFilter::ofItems({76, 200, -1});
     EXPECT_TRUE(katakanaKa.admitsAny(SymbolSetKind::Katakana));

@@ -3,7 +3,7 @@
 // with its key. The keys work with the menu closed too. Other entries may be
 // added to menu() after the ones made here.
 
-#include "Practice.h"
+#include "Additions.h"
 
 #include <QMenu>
 #include <QObject>
@@ -13,12 +13,12 @@ class QWidget;
 
 namespace siloma {
 
-class PracticeMenu : public QObject {
+class AdditionsMenu : public QObject {
     Q_OBJECT
 
 public:
     // Makes the menu, owned by window, and puts its actions' keys on window.
-    explicit PracticeMenu(QWidget& window);
+    explicit AdditionsMenu(QWidget& window);
 
 private:
     QMenu* const menu_; // a child of the window, made first: the actions are its entries
@@ -30,13 +30,13 @@ public:
     QAction* const missedAgain;
     // "Не знал" (Backspace): enabled only while the card on screen may be marked.
     QAction* const notKnown;
-    // "Ряды…" (Ctrl+L): the rows to drill; "Итоги…" (Ctrl+I): the progress.
-    QAction* const rows;
+    // "Ряды…" (Ctrl+L): the groups to drill; "Итоги…" (Ctrl+I): the progress.
+    QAction* const groups;
     QAction* const totals;
 
-    // The checks as the options give them; emits nothing.
-    void setOptions(const PracticeOptions& options);
-    PracticeOptions options() const;
+    // The checks as the additions give them; emits nothing.
+    void setAdditions(const Additions& additions);
+    Additions additions() const;
 
     // Opens the menu at globalPos (the pointer's place, or where a key asked for it).
     void popup(const QPoint& globalPos);
@@ -44,7 +44,7 @@ public:
 
 signals:
     // The learner checked or unchecked an addition.
-    void optionsChosen();
+    void additionsChosen();
     // The learner chose "Не знал".
     void notKnownChosen();
 };

@@ -4,7 +4,7 @@
 // "Звонкие"; the last chosen row cannot be left out. "OK" takes the choice,
 // "Отмена" and Esc leave it as it was.
 
-#include "RowChoice.h"
+#include "GroupChoice.h"
 
 #include <QDialog>
 
@@ -13,29 +13,33 @@
 class QCheckBox;
 class QPushButton;
 
-class RowsDialog : public QDialog {
+namespace siloma {
+
+class GroupsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit RowsDialog(const siloma::RowChoice& rows, QWidget* parent = nullptr);
+    explicit GroupsDialog(const siloma::GroupChoice& groups, QWidget* parent = nullptr);
 
     // The rows the boxes choose now.
-    siloma::RowChoice rows() const { return rows_; }
+    siloma::GroupChoice groups() const { return groups_; }
 
     // The controls, for tests.
-    QCheckBox* rowBox(int tableRow) const { return boxes_.at(static_cast<std::size_t>(tableRow)); }
-    QPushButton* presetButton(siloma::RowPreset preset) const;
+    QCheckBox* groupBox(int group) const { return boxes_.at(static_cast<std::size_t>(group)); }
+    QPushButton* presetButton(siloma::GroupPreset preset) const;
     QPushButton* okButton() const { return ok_; }
 
     // The label of a table row: its kana and their readings ("か き く け こ  ка ки ку кэ ко").
-    static QString rowLabel(int tableRow);
+    static QString groupLabel(int group);
 
 private:
-    void boxToggled(int tableRow, bool on);
-    void choose(const siloma::RowChoice& rows);
+    void boxToggled(int group, bool on);
+    void choose(const siloma::GroupChoice& groups);
 
-    siloma::RowChoice rows_;
-    std::array<QCheckBox*, siloma::TableRowCount> boxes_{};
+    siloma::GroupChoice groups_;
+    std::array<QCheckBox*, siloma::GroupCount> boxes_{};
     std::array<QPushButton*, 3> presets_{};
     QPushButton* ok_ = nullptr;
 };
+
+} // namespace siloma

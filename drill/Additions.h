@@ -1,0 +1,31 @@
+#pragma once
+// The learner's additions to the self-check drill, and the verdict a card gets
+// under them. With every addition off the drill is the plain one.
+
+#include "RusSyllables.h"
+
+#include <string>
+
+namespace siloma {
+
+// The additions' on/off choices; all off on a first start.
+struct Additions {
+    // Under "Сначала символ" a new glyph waits for the learner's typed reading.
+    bool typedAnswers = false;
+    // A missed card comes back a few cards later until it is answered right.
+    bool missedAgain = false;
+
+    bool anyOn() const { return typedAnswers || missedAgain; }
+    bool operator==(const Additions&) const = default;
+};
+
+// One card's verdict: typed and checked, or graded by the learner.
+struct CardVerdict {
+    Kana kana;
+    bool right = false;
+    bool selfGraded = false; // the self-check drill: "не знал", or going on without it
+    std::string typed;       // the learner's answer as typed (UTF-8); empty when self-graded
+    bool operator==(const CardVerdict&) const = default;
+};
+
+} // namespace siloma

@@ -1,0 +1,117 @@
+#include "PracticeSession.h"
+
+#include <utility>
+
+namespace siloma {
+
+PracticeSession::PracticeSession(DrillDisplay& display, ShuffledOrders& orders, std::string settingsFile,
+                                 std::string progressFile)
+    : cycle_(display, orders), settingsFile_(std::move(settingsFile)), progress_(std::move(progressFile))
+{
+}
+
+std::string PracticeSession::start()
+{
+    const StoredSettings stored = readSettings(settingsFile_);
+    cycle_.SelectedSet = stored.selectedSet;
+    cycle_.ShowOrder = stored.showOrder;
+    cycle_.AdditionsOn = stored.additions;
+    groupsKept_ = stored.groups.has_value();
+    groups_ = stored.groups.value_or(GroupChoice());
+    cycle_.Items = ItemFilter::ofGroups(groups_);
+    progress_.load();
+    return progress_.notice();
+}
+
+void PracticeSession::clearCard()
+{
+    cycle_.ClearSymbol();
+}
+
+PressResult PracticeSession::press(std::string_view typed)
+{
+    const FacesDrawn before{cycle_.symbolShown(), cycle_.pronShown()};
+    return finish(cycle_.awaitingAnswer() ? cycle_.CheckAnswer(typed) : cycle_.NextStep(), before);
+}
+
+PressResult PracticeSession::markNotKnown()
+{
+    const FacesDrawn before{cycle_.symbolShown(), cycle_.pronShown()};
+    if (!mayMarkNotKnown())
+        return {};
+    return finish(cycle_.MarkNotKnown(), before);
+}
+
+PressResult PracticeSession::finish(const CycleStep& step, FacesDrawn before)
+{
+    // The verdict belongs to the card before any new one.
+    if (step.verdict)
+        progress_.recordVerdict(*step.verdict);
+    if (step.newCard)
+        progress_.recordShown(cycle_.curKana());
+    PressResult result;
+    // A face is drawn anew when it shows now and did not before, or shows a new card.
+    result.drawn.glyph = cycle_.symbolShown() && (step.newCard || !before.glyph);
+    result.drawn.reading = cycle_.pronShown() && (step.newCard || !before.reading);
+    if (step.verdict && !(step.verdict->selfGraded && step.verdict->right))
+        result.verdict = step.verdict;
+    return result;
+}
+
+bool PracticeSession::mayMarkNotKnown() const
+{
+    return cycle_.AdditionsOn.anyOn() && cycle_.canMarkNotKnown();
+}
+
+void PracticeSession::chooseSet(SymbolSetKind set)
+{
+    cycle_.SelectedSet = set;
+}
+
+void PracticeSession::chooseOrder(ShowOrderKind order)
+{
+    cycle_.ShowOrder = order;
+}
+
+void PracticeSession::changeAdditions(const Additions& additions)
+{
+    cycle_.AdditionsOn = additions;
+    additionsChanged_ = true;
+}
+
+void PracticeSession::chooseGroups(const GroupChoice& groups)
+{
+    groups_ = groups;
+    groupsKept_ = true;
+    mostMissedOnly_ = false;
+    cycle_.Items = ItemFilter::ofGroups(groups_);
+    progress_.keep();
+}
+
+void PracticeSession::lookAtTotals()
+{
+    // A learner who looks at the progress wants it kept.
+    progress_.keep();
+}
+
+void PracticeSession::drillMostMissed()
+{
+    mostMissedOnly_ = true;
+    cycle_.Items = ItemFilter::ofItems(progress_.progress().mostMissed(MostMissedCount));
+}
+
+void PracticeSession::saveSettings()
+{
+    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn, groups_};
+    writeSettings(settingsFile_, settings, {additionsChanged_, groupsKept_});
+}
+
+void PracticeSession::saveProgress()
+{
+    // Additions that are on are in use, even in a run that graded nothing.
+    if (cycle_.AdditionsOn.anyOn())
+        progress_.keep();
+    progress_.save();
+}
+
+} // namespace siloma

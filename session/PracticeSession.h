@@ -1,0 +1,106 @@
+#pragma once
+// The learner's practice session: the card cycle with the additions around it.
+// It owns the cycle, the chosen groups, "only the most missed", the progress and
+// the rules of what is kept and written; the main window forwards each of the
+// learner's actions to one operation here and draws what that operation returns.
+// No Qt: a test drives it press by press against a recording display.
+
+#include "Additions.h"
+#include "CardCycle.h"
+#include "GroupChoice.h"
+#include "ProgressKeeper.h"
+#include "Settings.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace siloma {
+
+// Which faces of the card a press drew anew.
+struct FacesDrawn {
+    bool glyph = false;
+    bool reading = false;
+    bool operator==(const FacesDrawn&) const = default;
+};
+
+// What a press did, for the window to draw and say.
+struct PressResult {
+    FacesDrawn drawn;
+    // The verdict the learner is shown and told: a typed answer's, or "не знал".
+    // A card the learner simply went on from is judged right without a word.
+    std::optional<CardVerdict> verdict;
+};
+
+class PracticeSession {
+public:
+    // How many kana "Только частые ошибки" drills, and "Итоги" lists.
+    static constexpr std::size_t MostMissedCount = 10;
+    // The settings file, in the current folder, named as the system names it
+    // (".\siloma.ini" on Windows, "./siloma.ini" elsewhere).
+    static inline const std::string SettingsFileName = files::nameInCurrentFolder("siloma.ini");
+
+    // display and orders must outlive the session. Touches no file.
+    PracticeSession(DrillDisplay& display, ShuffledOrders& orders, std::string settingsFile = SettingsFileName,
+                    std::string progressFile = ProgressKeeper::FileName);
+
+    // Reads the settings, then the progress; nothing is shown. What the learner
+    // must be told of the progress file, or "" (ProgressKeeper::notice()).
+    std::string start();
+    // The glyph area whitened, the card state cleared (the window's start).
+    void clearCard();
+
+    // A press of "Дальше!"; typed is what the reading box holds, the answer
+    // while one is awaited.
+    PressResult press(std::string_view typed);
+    // "Не знал": the card on screen is marked missed, when mayMarkNotKnown().
+    PressResult markNotKnown();
+    // The two choices; each takes effect at the next press.
+    void chooseSet(SymbolSetKind set);
+    void chooseOrder(ShowOrderKind order);
+    // The additions the learner turned on or off; written at the end from now on.
+    void changeAdditions(const Additions& additions);
+    // The groups to drill from the next card on; "only the most missed" ends.
+    void chooseGroups(const GroupChoice& groups);
+    // The learner opened "Итоги": the progress is kept from now on.
+    void lookAtTotals();
+    // "Только частые ошибки": only the MostMissedCount most missed kana from the
+    // next card on, until groups are chosen again.
+    void drillMostMissed();
+
+    // The end: the settings file ([Main], and [Practice] as the learner changed
+    // it), then the progress file when the run has something to keep. Each
+    // throws std::runtime_error("Unable to write to " + its file ...).
+    void saveSettings();
+    void saveProgress();
+
+    const CardCycle& cycle() const { return cycle_; }
+    // While true, the reading box takes the learner's answer.
+    bool awaitingAnswer() const { return cycle_.awaitingAnswer(); }
+    // Whether "Не знал" may mark the card on screen now.
+    bool mayMarkNotKnown() const;
+    const Additions& additions() const { return cycle_.AdditionsOn; }
+    const GroupChoice& groups() const { return groups_; }
+    bool drillingMostMissed() const { return mostMissedOnly_; }
+    // The progress, for "Итоги" (whose "Сбросить" clears it).
+    Progress& progress() { return progress_.progress(); }
+    ProgressKeeper& progressKeeper() { return progress_; }
+
+private:
+    // What a cycle step did, counted in the progress and returned to the window;
+    // before is the faces shown before the step.
+    PressResult finish(const CycleStep& step, FacesDrawn before);
+
+    CardCycle cycle_;
+    std::string settingsFile_;
+    ProgressKeeper progress_;
+    GroupChoice groups_;
+    // The groups are written at the end once they were read from the file or
+    // chosen in this run, never otherwise; the additions once changed in this run.
+    bool groupsKept_ = false;
+    bool additionsChanged_ = false;
+    bool mostMissedOnly_ = false;
+};
+
+} // namespace siloma
