@@ -1,0 +1,181 @@
+// The practice session driven press by press, as the main window drives it:
+// what each operation returns for the window to draw and say, what it counts
+// in the progress, and what the end writes.
+
+#include "PracticeSession.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "TestSources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace siloma;
+using siloma::test::readBytes;
+using siloma::test::TempFolder;
+using siloma::test::writeBytes;
+
+namespace {
+
+class NoDisplay final : public DrillDisplay {
+public:
+    void SetPronText(std::string_view) override {}
+    void FillSymbolArea() override {}
+    void DrawListImage(GlyphListName, int) override {}
+};
+
+// A session over files in a fresh folder, its orders drawn in ascending order
+// (あ, い, う, ...), hiragana only unless the settings file says otherwise.
+struct Rig {
+    explicit Rig(const std::string& settings = "[Main]\nSelected=0\n")
+        : random(test::alwaysFirst()), orders(random),
+          session(display, orders, folder.file("siloma.ini"), folder.file("siloma-progress.ini"))
+    {
+        writeBytes(folder.file("siloma.ini"), settings);
+        notice = session.start();
+    }
+
+    bool progressFileExists() const { return std::filesystem::exists(test::pathFromUtf8(folder.file("siloma-progress.ini"))); }
+    std::string settingsText() const
+    {
+        std::string text = readBytes(folder.file("siloma.ini"));
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
+
+    TempFolder folder;
+    test::ScriptedSource random;
+    ShuffledOrders orders;
+    NoDisplay display;
+    PracticeSession session;
+    std::string notice;
+};
+
+CardVerdict verdictOn(int hiraganaRow, bool right, bool selfGraded, std::string typed = {})
+{
+    return {Kana{Syllabary::Hiragana, static_cast<std::uint8_t>(hiraganaRow)}, right, selfGraded, std::move(typed)};
+}
+
+// With every addition off the session is the plain drill: presses draw faces,
+// nothing is judged aloud, and the end writes no progress.
+TEST(PracticeSession, WithTheAdditionsOffPressesOnlyDrawFaces)
+{
+    Rig rig;
+    EXPECT_EQ(rig.notice, "");
+    const std::vector<FacesDrawn> expected = {{true, false}, {false, true}, {true, false}, {false, true}};
+    for (std::size_t press = 0; press < expected.size(); ++press) {
+        const PressResult result = rig.session.press("");
+        EXPECT_EQ(result.drawn, expected[press]) << "press " << press;
+        EXPECT_FALSE(result.verdict.has_value()) << "press " << press;
+        EXPECT_FALSE(rig.session.mayMarkNotKnown()) << "press " << press;
+    }
+    EXPECT_EQ(rig.session.cycle().curKana(), (Kana{Syllabary::Hiragana, 1}));
+    rig.session.saveProgress();
+    rig.session.saveSettings();
+    EXPECT_FALSE(rig.progressFileExists()) << "a run that never used the additions keeps no progress";
+    EXPECT_EQ(rig.settingsText(), "[Main]\nSelected=0\nShow=0\n");
+}
+
+// The orders draw the same cards whichever order shows them: each press says
+// which faces it drew anew, a reveal only the face it adds.
+TEST(PracticeSession, EachPressSaysWhichFacesItDrew)
+{
+    struct Case {
+        const char* order;
+        std::vector<FacesDrawn> presses;
+    };
+    for (const Case& c : {Case{"1", {{false, true}, {true, false}, {false, true}}},
+                          Case{"2", {{true, true}, {true, true}}}}) {
+        Rig rig(std::string("[Main]\nSelected=0\nShow=") + c.order + "\n");
+        for (std::size_t press = 0; press < c.presses.size(); ++press)
+            EXPECT_EQ(rig.session.press("").drawn, c.presses[press]) << "Show=" << c.order << ", press " << press;
+    }
+}
+
+// A typed answer is judged as it is typed, shown and counted; a card the
+// learner goes on from is counted right without a word; "не знал" is a verdict.
+TEST(PracticeSession, VerdictsAreReturnedToShowAndCounted)
+{
+    Rig rig("[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\n");
+    EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false})); // あ, awaiting its reading
+    EXPECT_TRUE(rig.session.awaitingAnswer());
+    const PressResult wrong = rig.session.press("о");
+    EXPECT_EQ(wrong.verdict, verdictOn(0, false, false, "о"));
+    EXPECT_EQ(wrong.drawn, (FacesDrawn{false, true}));
+    EXPECT_FALSE(rig.session.mayMarkNotKnown()) << "a typed answer grades itself";
+
+    rig.session.press(""); // い
+    EXPECT_EQ(rig.session.press(" И ").verdict, verdictOn(1, true, false, " И "));
+
+    // Self-grading under "Одновременно": going on is right and silent.
+    rig.session.chooseOrder(ShowOrderKind::Together);
+    EXPECT_FALSE(rig.session.press("").verdict.has_value()); // う
+    EXPECT_TRUE(rig.session.mayMarkNotKnown());
+    EXPECT_FALSE(rig.session.press("").verdict.has_value()) << "う judged right, silently; え drawn";
+    const PressResult notKnown = rig.session.markNotKnown();
+    EXPECT_EQ(notKnown.verdict, verdictOn(3, false, true));
+    EXPECT_FALSE(rig.session.mayMarkNotKnown()) << "a card gets one verdict";
+    EXPECT_FALSE(rig.session.markNotKnown().verdict.has_value());
+
+    const Progress& progress = rig.session.progress();
+    EXPECT_EQ(progress.counts(0), (ItemCounts{1, 0, 1, progress.counts(0).lastMissed}));
+    EXPECT_NE(progress.counts(0).lastMissed, 0);
+    EXPECT_EQ(progress.counts(1).right, 1u);
+    EXPECT_EQ(progress.counts(2).right, 1u);
+    EXPECT_EQ(progress.counts(3).missed, 1u);
+    EXPECT_EQ(progress.tally(), (Tally{4, 2, 2}));
+    rig.session.saveProgress();
+    EXPECT_TRUE(rig.progressFileExists());
+}
+
+// Groups chosen limit the cards at once and are written at the end; "only the
+// most missed" takes the most missed kana until groups are chosen again.
+TEST(PracticeSession, GroupsAndTheMostMissedChooseTheCards)
+{
+    Rig rig("[Main]\nSelected=0\nShow=2\n[Practice]\nMissedAgain=0\n");
+    rig.session.chooseGroups(GroupChoice::fromBits(1u << 1)); // the か group
+    std::vector<int> rows;
+    for (int press = 0; press < 5; ++press) {
+        rig.session.press("");
+        rows.push_back(rig.session.cycle().curKana().row);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{5, 6, 7, 8, 9}));
+
+    rig.session.markNotKnown(); // こ, with no addition on: not marked
+    rig.session.changeAdditions({false, true});
+    rig.session.press(""); // か, in the next pass
+    rig.session.markNotKnown();
+    rig.session.drillMostMissed();
+    EXPECT_TRUE(rig.session.drillingMostMissed());
+    for (int press = 0; press < 3; ++press) {
+        rig.session.press("");
+        EXPECT_EQ(rig.session.cycle().curKana(), (Kana{Syllabary::Hiragana, 5})) << "press " << press;
+    }
+    rig.session.chooseGroups(GroupChoice());
+    EXPECT_FALSE(rig.session.drillingMostMissed());
+
+    rig.session.saveSettings();
+    EXPECT_EQ(rig.settingsText(), "[Main]\nSelected=0\nShow=2\n[Practice]\nMissedAgain=1\nTypedAnswers=0\nRows=32767\n");
+}
+
+// A progress file that is not the program's is moved aside, the learner told,
+// and the run's progress kept anew.
+TEST(PracticeSession, ADamagedProgressFileIsMovedAsideAndTold)
+{
+    TempFolder folder;
+    writeBytes(folder.file("siloma-progress.ini"), "not a progress file\n");
+    test::ScriptedSource random = test::alwaysFirst();
+    ShuffledOrders orders(random);
+    NoDisplay display;
+    PracticeSession session(display, orders, folder.file("siloma.ini"), folder.file("siloma-progress.ini"));
+    const std::string notice = session.start();
+    EXPECT_NE(notice.find("siloma-progress.ini.damaged"), std::string::npos) << notice;
+    EXPECT_EQ(readBytes(folder.file("siloma-progress.ini.damaged")), "not a progress file\n");
+    EXPECT_TRUE(session.progress().empty());
+}
+
+} // namespace

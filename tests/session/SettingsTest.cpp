@@ -1,0 +1,107 @@
+// Every key of the settings file as the session reads and writes it: one table
+// of file texts and what they read as, and the bytes a write leaves.
+
+#include "Settings.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+using namespace siloma;
+using siloma::test::readBytes;
+using siloma::test::TempFolder;
+using siloma::test::writeBytes;
+
+namespace {
+
+// The file's text without CR, which the Windows build's new lines may hold.
+std::string withoutCarriageReturns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+struct ReadCase {
+    const char* name;
+    std::optional<std::string> file; // none: no file at all
+    StoredSettings expected;
+};
+
+StoredSettings settingsOf(SymbolSetKind set, ShowOrderKind order, Additions additions = {},
+                          std::optional<std::uint32_t> groupBits = std::nullopt)
+{
+    StoredSettings settings{set, order, additions, std::nullopt};
+    if (groupBits)
+        settings.groups = GroupChoice::fromBits(*groupBits);
+    return settings;
+}
+
+TEST(Settings, EveryKeyReadsAsItsRuleSays)
+{
+    using Set = SymbolSetKind;
+    using Order = ShowOrderKind;
+    const ReadCase cases[] = {
+        {"no file", std::nullopt, settingsOf(Set::Both, Order::SymbolFirst)},
+        {"empty", "", settingsOf(Set::Both, Order::SymbolFirst)},
+        {"both choices", "[Main]\nSelected=0\nShow=1\n", settingsOf(Set::Hiragana, Order::ReadingFirst)},
+        {"above 2 is 2", "[Main]\nSelected=3\nShow=200\n", settingsOf(Set::Both, Order::Together)},
+        {"the low 8 bits", "[Main]\nSelected=257\nShow=-255\n", settingsOf(Set::Katakana, Order::ReadingFirst)},
+        {"no number", "[Main]\nSelected=x\nShow=\n", settingsOf(Set::Both, Order::SymbolFirst)},
+        {"additions on", "[Practice]\nTypedAnswers=7\nMissedAgain=-1\n",
+         settingsOf(Set::Both, Order::SymbolFirst, {true, true})},
+        {"additions off", "[Practice]\nTypedAnswers=0\nMissedAgain=x\n", settingsOf(Set::Both, Order::SymbolFirst)},
+        {"groups", "[Practice]\nRows=2\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 2)},
+        {"no group is every group", "[Practice]\nRows=0\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 0x7FFF)},
+        {"groups as no number", "[Practice]\nRows=x\n", settingsOf(Set::Both, Order::SymbolFirst)},
+        {"keys in the other section", "[Practice]\nSelected=0\n[Main]\nRows=2\n",
+         settingsOf(Set::Both, Order::SymbolFirst)},
+    };
+    for (const ReadCase& c : cases) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        if (c.file)
+            writeBytes(file, *c.file);
+        EXPECT_EQ(readSettings(file), c.expected) << c.name;
+    }
+}
+
+struct WriteCase {
+    const char* name;
+    SettingsToWrite toWrite;
+    const char* expected;
+};
+
+// [Main] always; [Practice] as the run changed it, in the order of the keys.
+TEST(Settings, AWriteLeavesMainAndWhatTheRunChanged)
+{
+    const StoredSettings settings = settingsOf(SymbolSetKind::Katakana, ShowOrderKind::Together, {true, false}, 0x402);
+    const WriteCase cases[] = {
+        {"nothing changed", {false, false}, "[Main]\nSelected=1\nShow=2\n"},
+        {"additions", {true, false}, "[Main]\nSelected=1\nShow=2\n[Practice]\nTypedAnswers=1\nMissedAgain=0\n"},
+        {"groups", {false, true}, "[Main]\nSelected=1\nShow=2\n[Practice]\nRows=1026\n"},
+        {"both", {true, true}, "[Main]\nSelected=1\nShow=2\n[Practice]\nTypedAnswers=1\nMissedAgain=0\nRows=1026\n"},
+    };
+    for (const WriteCase& c : cases) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        writeSettings(file, settings, c.toWrite);
+        EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
+        EXPECT_EQ(readSettings(file).selectedSet, SymbolSetKind::Katakana) << c.name;
+    }
+}
+
+// The learner's own lines stay; the keys are written where they are.
+TEST(Settings, AWriteKeepsTheRestOfTheFile)
+{
+    TempFolder folder;
+    const std::string file = folder.file("siloma.ini");
+    writeBytes(file, "; mine\n[Practice]\nRows=1\nOther=x\n[Main]\nShow=1\n");
+    writeSettings(file, settingsOf(SymbolSetKind::Hiragana, ShowOrderKind::SymbolFirst, {}, 4), {false, true});
+    EXPECT_EQ(withoutCarriageReturns(readBytes(file)), "; mine\n[Practice]\nRows=4\nOther=x\n[Main]\nShow=0\nSelected=0\n");
+}
+
+} // namespace
