@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of siloma.exe under Wine: the folder that the
-# Windows zip ships, started in Xvfb under openbox at 120 dpi (as
+# Takes the screenshots of siloma.exe under Wine that docs/windows.md shows: the
+# folder that the Windows zip ships, started in Xvfb under openbox at 120 dpi (as
 # tests/windows/program/ run it), saved with the window manager's frame into docs/:
 #   windows-main.png    a card with its glyph and reading
 #   windows-table.png   the hiragana table window

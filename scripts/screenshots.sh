@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots: builds the program if needed, starts it under
-# Xvfb with a window manager (openbox) at Xft.dpi 120, in a temporary folder with
-# the shipped help text, drives it with xdotool and saves each window as a user
-# sees it, with its frame and title bar, as PNG files in docs/:
+# Takes the screenshots that README.md and docs/testing.md show: builds the
+# program if needed, starts it under Xvfb with a window manager (openbox) at
+# Xft.dpi 120, in a temporary folder with the shipped help text, drives it with
+# xdotool and saves each window as a user sees it, with its frame and title bar,
+# as PNG files in docs/:
 #   main-glyph.png          a first card: the glyph shown
 #   main-glyph-reading.png  the same card with its reading
 #   table-hiragana.png      the hiragana table window

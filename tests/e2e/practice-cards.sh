@@ -106,10 +106,11 @@ one_mistake_back() {
   card_then "again, card 6, the mistake again" "$missed" right
 }
 
-# practice_pictures PREFIX: for the README, with typed answers on and the
-# pointer parked: the main window with its frame showing the context menu
-# (PREFIX-menu.png), opened by the right button in its empty top left corner, a
-# right verdict (PREFIX-right.png) and a wrong one (PREFIX-wrong.png).
+# practice_pictures PREFIX: for the screenshots (README.md, docs/testing.md and
+# docs/windows.md), with typed answers on and the pointer parked: the main
+# window with its frame showing the context menu (PREFIX-menu.png), opened by
+# the right button in its empty top left corner, a right verdict
+# (PREFIX-right.png) and a wrong one (PREFIX-wrong.png).
 practice_pictures() {
   local x y
   "$probe" screen "$window" "$dir/before-menu.png" || fail "no screenshot"
