@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the links of the README and of docs/, fuzz/ and tools/: every
 relative link or picture `](path)` or `](path#anchor)` names a file that
-exists (docs/architecture.md may be missing while it is being written), an
+exists, an
 anchor names a heading of that file, and every picture docs/*.png is shown
 by at least one of these pages. Run by hand from anywhere:
     python3 scripts/check-doc-links.py
@@ -13,7 +13,7 @@ import sys
 root = pathlib.Path(__file__).resolve().parent.parent
 pages = [root / "README.md", *sorted((root / "docs").glob("*.md")),
          root / "fuzz" / "README.md", root / "tools" / "README.md"]
-may_be_missing = {root / "docs" / "architecture.md"}
+may_be_missing = set()
 link = re.compile(r"\]\(([^()\s]+)\)")
 fence = re.compile(r"^\s*```")
 
