@@ -32,7 +32,7 @@ GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent)
     setWindowTitle(QStringLiteral("Ряды для тренировки"));
     auto* layout = new QVBoxLayout(this);
 
-    // The basic rows and the voiced ones side by side, as the table windows group them.
+    // The basic groups and the voiced ones side by side, as the table windows show them.
     auto* columns = new QHBoxLayout;
     auto* basic = new QGroupBox(QStringLiteral("Основные"), this);
     auto* voiced = new QGroupBox(QStringLiteral("Звонкие"), this);
@@ -85,7 +85,7 @@ QPushButton* GroupsDialog::presetButton(GroupPreset preset) const
 void GroupsDialog::boxToggled(int group, bool on)
 {
     if (!groups_.set(group, on)) {
-        // The last chosen row: a pass needs at least one.
+        // The last chosen group: a pass needs at least one.
         const QSignalBlocker blocker(boxes_[static_cast<std::size_t>(group)]);
         boxes_[static_cast<std::size_t>(group)]->setChecked(true);
     }

@@ -1,7 +1,7 @@
 #pragma once
-// "Ряды": which rows of the syllable table the learner drills. A check box a row,
+// "Ряды": which groups of the syllable table the learner drills. A check box a group,
 // each with its kana and readings, and the shortcuts "Все", "Основные" and
-// "Звонкие"; the last chosen row cannot be left out. "OK" takes the choice,
+// "Звонкие"; the last chosen group cannot be left out. "OK" takes the choice,
 // "Отмена" and Esc leave it as it was.
 
 #include "GroupChoice.h"
@@ -21,7 +21,7 @@ class GroupsDialog : public QDialog {
 public:
     explicit GroupsDialog(const siloma::GroupChoice& groups, QWidget* parent = nullptr);
 
-    // The rows the boxes choose now.
+    // The groups the boxes choose now.
     siloma::GroupChoice groups() const { return groups_; }
 
     // The controls, for tests.
@@ -29,7 +29,7 @@ public:
     QPushButton* presetButton(siloma::GroupPreset preset) const;
     QPushButton* okButton() const { return ok_; }
 
-    // The label of a table row: its kana and their readings ("か き く け こ  ка ки ку кэ ко").
+    // The label of a group: its kana and their readings ("か き く け こ  ка ки ку кэ ко").
     static QString groupLabel(int group);
 
 private:

@@ -166,12 +166,12 @@ void TotalsWnd::showProgress()
         QTableWidget* table = this->table(katakana);
         table->clearContents();
         for (int t = 0; t < GroupCount; ++t) {
-            const Group& row = Groups[static_cast<std::size_t>(t)];
+            const Group& group = Groups[static_cast<std::size_t>(t)];
             for (int c = 0; c < columns; ++c) {
                 auto* cell = new QTableWidgetItem;
                 cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                if (c < row.count) {
-                    const int item = row.first + c + (katakana ? RowCount : 0);
+                if (c < group.count) {
+                    const int item = group.first + c + (katakana ? RowCount : 0);
                     const ItemCounts& counts = progress_.counts(item);
                     cell->setText(kanaOf(item) + QLatin1Char('\n') + readingOf(item));
                     cell->setTextAlignment(Qt::AlignCenter);

@@ -1,6 +1,6 @@
 #pragma once
 // "Итоги": what this run has counted (shown, right, missed) and the whole history
-// as a picture: both syllabaries as tables of the kana, a row of the table a row,
+// as a picture: both syllabaries as tables of the kana, a group of the table a line,
 // each cell shaded the darker the more often its kana was missed, and the most
 // missed kana listed first. "Только частые ошибки" closes the window to drill only
 // the most missed kana; "Сбросить" clears the history once the learner confirms.
