@@ -20,7 +20,7 @@ test_packages=(
   fonts-ipafont-gothic fonts-paratype fonts-dejavu-core
   xvfb xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils libx11-dev openbox xclip
   desktop-file-utils appstream dpkg-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis
   orca at-spi2-core python3-pyatspi dbus-x11 dbus-daemon dbus-bin
   libfuse3-dev fuse3
