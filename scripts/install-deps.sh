@@ -3,7 +3,7 @@
 # so it is safe to run again. Run it as yourself: it uses sudo to install.
 #   scripts/install-deps.sh run          building and running the program
 #   scripts/install-deps.sh test         that, and every tool the tests use
-#   scripts/install-deps.sh test PKG...  that, and the packages named
+#   scripts/install-deps.sh run|test PKG...  either, and the packages named
 set -euo pipefail
 
 what=${1:-test}
@@ -27,7 +27,7 @@ test_packages=(
 )
 
 case $what in
-  run) packages=("${run_packages[@]}") ;;
+  run) packages=("${run_packages[@]}" "$@") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}" "$@") ;;
   *) echo "usage: scripts/install-deps.sh run|test [PACKAGE...]" >&2; exit 2 ;;
 esac
