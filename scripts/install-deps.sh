@@ -3,7 +3,7 @@
 # so it is safe to run again. Run it as yourself: it uses sudo to install.
 #   scripts/install-deps.sh run          building and running the program
 #   scripts/install-deps.sh test         that, and every tool the tests use
-#   scripts/install-deps.sh test PKG...  that, and the packages named
+#   scripts/install-deps.sh run|test PKG...  either, and the packages named
 set -euo pipefail
 
 what=${1:-test}
@@ -20,14 +20,14 @@ test_packages=(
   fonts-ipafont-gothic fonts-paratype fonts-dejavu-core
   xvfb xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils libx11-dev openbox xclip
   desktop-file-utils appstream dpkg-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis
   orca at-spi2-core python3-pyatspi dbus-x11 dbus-daemon dbus-bin
   libfuse3-dev fuse3
 )
 
 case $what in
-  run) packages=("${run_packages[@]}") ;;
+  run) packages=("${run_packages[@]}" "$@") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}" "$@") ;;
   *) echo "usage: scripts/install-deps.sh run|test [PACKAGE...]" >&2; exit 2 ;;
 esac

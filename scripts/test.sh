@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests four ways: every test under
+# Installs what is missing, checks the C++ files' format (scripts/check-format.sh),
+# then builds and tests four ways: every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets for a
 # bounded number of inputs, the Windows build with mingw-w64 tested under Wine
 # (everything below Qt; with Qt for Windows, scripts/windows-qt.sh, also the
@@ -19,6 +20,17 @@ export CCACHE_BASEDIR=$root
 stage_start=$SECONDS
 stage() { stage_start=$SECONDS; echo "== $1"; }
 took() { echo "== $1 took $((SECONDS - stage_start)) s"; }
+
+# The format check (scripts/check-format.sh) is wired in but runs only once the
+# tree has been formatted: the commit that formats it adds .git-blame-ignore-revs,
+# which names that commit for git blame. Until then the check would fail.
+if [ -f "$root/.git-blame-ignore-revs" ]; then
+  stage "format check"
+  "$root/scripts/check-format.sh"
+  took "format check"
+else
+  echo "== format check skipped: the tree is not formatted yet (no .git-blame-ignore-revs)"
+fi
 
 stage "sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DSILOMA_SANITIZE=ON -DSILOMA_WERROR=ON \
