@@ -21,9 +21,11 @@ char32_t russianOnKeyOf(char32_t c)
         {'n', U'т'}, {'m', U'ь'}, {',', U'б'}, {'.', U'ю'}, {'`', U'ё'},
     }};
     // The same keys with Shift.
+    // clang-format off
     static constexpr std::array<std::pair<char, char>, 7> shifted{{
         {'{', '['}, {'}', ']'}, {':', ';'}, {'"', '\''}, {'<', ','}, {'>', '.'}, {'~', '`'},
     }};
+    // clang-format on
     if (c >= U'A' && c <= U'Z')
         c += U'a' - U'A';
     for (const auto& [shift, key] : shifted)

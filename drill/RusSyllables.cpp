@@ -7,6 +7,7 @@
 
 namespace siloma {
 
+// clang-format off
 const std::array<std::string_view, RowCount> SyllableText = {
     "а", "и", "у", "э", "о",
     "ка", "ки", "ку", "кэ", "ко",
@@ -24,7 +25,9 @@ const std::array<std::string_view, RowCount> SyllableText = {
     "ба", "би", "бу", "бэ", "бо",
     "па", "пи", "пу", "пэ", "по",
 };
+// clang-format on
 
+// clang-format off
 const std::array<char32_t, RowCount> HiraganaOfRow = {
     U'あ', U'い', U'う', U'え', U'お',
     U'か', U'き', U'く', U'け', U'こ',
@@ -42,6 +45,7 @@ const std::array<char32_t, RowCount> HiraganaOfRow = {
     U'ば', U'び', U'ぶ', U'べ', U'ぼ',
     U'ぱ', U'ぴ', U'ぷ', U'ぺ', U'ぽ',
 };
+// clang-format on
 
 int factorOf(SymbolSetKind set)
 {

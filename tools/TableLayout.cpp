@@ -27,6 +27,7 @@ struct PictureMeasures {
     PixelSize smallTsuSize;
 };
 
+// clang-format off
 const PictureMeasures HiraganaMeasures{
     57, 78,
     {14, 51, 98, 135, 172}, {236, 273, 317, 354, 391},
@@ -37,7 +38,9 @@ const PictureMeasures HiraganaMeasures{
       {302, 390, 495, 507}, {338, 350, 528, 538}, {316, 372, 549, 561}}},
     {21, 20},
 };
+// clang-format on
 
+// clang-format off
 const PictureMeasures KatakanaMeasures{
     54, 77,
     {34, 71, 110, 147, 183}, {244, 281, 325, 362, 398},
@@ -48,6 +51,7 @@ const PictureMeasures KatakanaMeasures{
       {317, 405, 494, 506}, {356, 368, 530, 541}, {335, 391, 549, 561}}},
     {19, 21},
 };
+// clang-format on
 
 int readingShift(const PictureMeasures& m, const std::u32string& reading)
 {

@@ -43,6 +43,7 @@ struct PictureLayout {
     std::array<Rect, 6> legend;  // ゛, "нигори", ゜, "ханнигори", small tsu, "сокуон"
 };
 
+// clang-format off
 const PictureLayout Hiragana{
     "Hiragana", "hiragana-table.png", ":/hiragana-table.png", 57, 70,
     {14, 51, 98, 135, 172}, {236, 273, 317, 354, 391},
@@ -52,7 +53,9 @@ const PictureLayout Hiragana{
     {{{341, 433, 347, 439}, {317, 451, 375, 463}, {343, 482, 349, 488},
       {302, 495, 390, 507}, {338, 528, 350, 538}, {316, 549, 372, 561}}},
 };
+// clang-format on
 
+// clang-format off
 const PictureLayout Katakana{
     "Katakana", "katakana-table.png", ":/katakana-table.png", 54, 69,
     {34, 71, 110, 147, 183}, {244, 281, 325, 362, 398},
@@ -62,6 +65,7 @@ const PictureLayout Katakana{
     {{{356, 432, 362, 438}, {332, 450, 390, 462}, {358, 481, 364, 487},
       {317, 494, 405, 506}, {356, 530, 368, 541}, {335, 549, 391, 561}}},
 };
+// clang-format on
 
 // One syllable's place: the column x, the picture row and the rows' extra drop.
 struct Cell {

@@ -27,6 +27,7 @@ TEST_P(Answers, AreJudgedByTheRule)
         << c.rule << ": \"" << c.typed << "\" for \"" << c.reading << "\"";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Answers,
     testing::Values(
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Latin and Cyrillic mixed", "кf", "ка", true},
         AnswerCase{"a byte that is not UTF-8", "\xff", "ка", false},
         AnswerCase{"a cut UTF-8 sequence", "к\xd0", "ка", false}));
+// clang-format on
 
 struct FoldCase {
     const char* typed;
@@ -81,6 +83,7 @@ TEST_P(Folding, GivesTheTextAnswersAreComparedBy)
     EXPECT_EQ(foldAnswer(GetParam().typed), std::string(GetParam().folded)) << GetParam().typed;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Folding,
     testing::Values(FoldCase{"", ""}, FoldCase{" Ка ", "ка"}, FoldCase{"ЁЖ", "еж"}, FoldCase{"rf", "ка"},
@@ -88,5 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"zxcvbnm<>~", "ячсмитьбюе"}, FoldCase{"1?", "1?"}, FoldCase{"\xff", "\uFFFD"},
                     FoldCase{"\xc0\xaf", "\uFFFD\uFFFD"}, FoldCase{"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
                     FoldCase{"か", "か"}));
+// clang-format on
 
 } // namespace
