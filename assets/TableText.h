@@ -23,8 +23,16 @@ inline constexpr std::array<bool, 5> FirstMiddleLast{true, false, true, false, t
 
 // The basic syllables, in the left half of the picture.
 inline constexpr std::array<BlockRow, 10> BasicBlock{{
-    {1, AllFive}, {2, AllFive}, {3, AllFive}, {4, AllFive}, {5, AllFive},
-    {6, AllFive}, {7, AllFive}, {8, FirstMiddleLast}, {9, AllFive}, {10, FirstMiddleLast},
+    {1, AllFive},
+    {2, AllFive},
+    {3, AllFive},
+    {4, AllFive},
+    {5, AllFive},
+    {6, AllFive},
+    {7, AllFive},
+    {8, FirstMiddleLast},
+    {9, AllFive},
+    {10, FirstMiddleLast},
 }};
 // The voiced syllables (with nigori), in the right half: rows 2..4 and row 6.
 inline constexpr std::array<BlockRow, 3> VoicedUpper{{{2, AllFive}, {3, AllFive}, {4, AllFive}}};

@@ -53,10 +53,10 @@ int main(int argc, char* argv[])
     const bool dialogType = argc > 1 && QByteArray(argv[1]) == "--dialog-type";
     QApplication application(argc, argv);
     siloma::startupMark("QApplication");
-    QDialog dialog(nullptr, dialogType ? Qt::WindowFlags(Qt::Dialog)
-                                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                             | Qt::WindowCloseButtonHint);
+    QDialog dialog(nullptr, dialogType
+                                ? Qt::WindowFlags(Qt::Dialog)
+                                : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(QStringLiteral("Baseline"));
     dialog.setFixedSize(645, 287);
 

@@ -2,8 +2,8 @@
 // reshuffle of both orders, with the program's own clock-seeded source.
 
 #include "CardCycle.h"
-#include "Progress.h"
 #include "GroupChoice.h"
+#include "Progress.h"
 #include "RusSyllables.h"
 
 #include <benchmark/benchmark.h>
@@ -80,9 +80,9 @@ void BM_NextStepChosenRows(benchmark::State& state)
 }
 BENCHMARK(BM_NextStepChosenRows)
     ->ArgNames({"set", "rows"})
-    ->Args({2, 0x7FFF}) // every row: today's drill
-    ->Args({2, 1 << 7}) // や only: 6 of 142 items
-    ->Args({0, 1 << 9}) // わ–ん only, hiragana: 3 of 71
+    ->Args({2, 0x7FFF})  // every row: today's drill
+    ->Args({2, 1 << 7})  // や only: 6 of 142 items
+    ->Args({0, 1 << 9})  // わ–ん only, hiragana: 3 of 71
     ->Args({1, 0x03FF}); // the basic rows, katakana
 
 // A year of progress: 100,000 answers spread over all 142 items.

@@ -53,8 +53,8 @@ int main(int argc, char* argv[])
     std::printf("cards drawn             %ld\n", report.cards);
     std::printf("passes checked          %ld (all nine pairs: %s)\n", report.passesChecked,
                 report.pairsDrilled == 9 ? "yes" : "no");
-    std::printf("incomplete passes etc.  %ld%s%s\n", report.faultCount, report.faults.empty() ? "" : ", first: ",
-                report.faults.empty() ? "" : report.faults.front().c_str());
+    std::printf("incomplete passes etc.  %ld%s%s\n", report.faultCount,
+                report.faults.empty() ? "" : ", first: ", report.faults.empty() ? "" : report.faults.front().c_str());
     std::printf("error boxes             %zu\n", boxes.boxes.size());
     std::printf("time                    %.2f s (%.1f us a press)\n", seconds, 1e6 * seconds / double(presses));
     std::printf("warm-up                 %ld presses\n", warmUp);

@@ -5,12 +5,12 @@
 // opening and closing the help window with a 100 KB help text. Each benchmark
 // checks that what it times really reached the screen, and fails otherwise.
 
+#include "AdditionsMenu.h"
 #include "Application.h"
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 #include "MainForm.h"
-#include "AdditionsMenu.h"
 #include "RusSyllables.h"
 
 #include <QAction>
@@ -129,8 +129,14 @@ void BM_Press(benchmark::State& state)
     state.counters["glyph_paints"] = Counter(painted.count(window.SymbolDisplay), Counter::kAvgIterations);
     state.counters["reading_paints"] = Counter(painted.count(window.RusPron), Counter::kAvgIterations);
 }
-BENCHMARK(BM_Press)->ArgName("order")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Press)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // One press of "Дальше!" with every addition on (typed answers, missed cards
 // again), "Сначала символ", set "Оба": presses alternate between a new card that
@@ -172,7 +178,7 @@ void BM_PressWithAdditions(benchmark::State& state)
     else if (state.iterations() > 20 && (verdicts == 0 || repeats == 0)) {
         static std::string message; // the library keeps the pointer
         message = "no verdict, or no missed card came back in " + std::to_string(state.iterations())
-            + " presses: " + std::to_string(verdicts) + " verdicts, " + std::to_string(repeats) + " repeats";
+                  + " presses: " + std::to_string(verdicts) + " verdicts, " + std::to_string(repeats) + " repeats";
         state.SkipWithError(message.c_str());
     }
     using benchmark::Counter;
@@ -221,7 +227,7 @@ void BM_TablePicturesAfterFirstPaint(benchmark::State& state)
         siloma::ShuffledOrders orders(*random);
         TMainFormWnd window(orders);
         const TableUnderTest tables[] = {tableOf(window, false), tableOf(window, true)};
-        window.grab(); // the first paint, without the event loop that would run the queued calls
+        window.grab();         // the first paint, without the event loop that would run the queued calls
         QPixmapCache::clear(); // decoded afresh, as once in the program
         const auto start = Clock::now();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -233,8 +239,12 @@ void BM_TablePicturesAfterFirstPaint(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TablePicturesAfterFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TablePicturesAfterFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // A table window (state.range(0): 0 hiragana, 1 katakana) shown by its button the
 // first time after start-up, in a main window made afresh (untimed) for each show.
@@ -248,8 +258,15 @@ void BM_ShowTableFirst(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ShowTableFirst)->ArgName("katakana")->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowTableFirst)
+    ->ArgName("katakana")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same window shown again after "Закрыть" (the hiding is not timed).
 void BM_ShowTableAgain(benchmark::State& state)
@@ -266,8 +283,14 @@ void BM_ShowTableAgain(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_ShowTableAgain)->ArgName("katakana")->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowTableAgain)
+    ->ArgName("katakana")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Closes the help window once its text has been painted, and ends any modal
 // window that is still open after five seconds, so that no run can hang.
@@ -342,8 +365,7 @@ void BM_HelpWindow(benchmark::State& state)
     QCoreApplication::instance()->removeEventFilter(&closer);
     state.counters["text_chars"] = closer.textLength();
 }
-BENCHMARK(BM_HelpWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HelpWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The shipped help text repeated to helpTextBytes, as Help.txt in the current directory.
 bool writeHelpText()

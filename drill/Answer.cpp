@@ -14,11 +14,11 @@ constexpr char32_t Replacement = U'\uFFFD';
 char32_t russianOnKeyOf(char32_t c)
 {
     static constexpr std::array<std::pair<char, char32_t>, 33> keys{{
-        {'q', U'й'}, {'w', U'ц'}, {'e', U'у'}, {'r', U'к'}, {'t', U'е'}, {'y', U'н'}, {'u', U'г'},
-        {'i', U'ш'}, {'o', U'щ'}, {'p', U'з'}, {'[', U'х'}, {']', U'ъ'}, {'a', U'ф'}, {'s', U'ы'},
-        {'d', U'в'}, {'f', U'а'}, {'g', U'п'}, {'h', U'р'}, {'j', U'о'}, {'k', U'л'}, {'l', U'д'},
+        {'q', U'й'}, {'w', U'ц'},  {'e', U'у'}, {'r', U'к'}, {'t', U'е'}, {'y', U'н'}, {'u', U'г'},
+        {'i', U'ш'}, {'o', U'щ'},  {'p', U'з'}, {'[', U'х'}, {']', U'ъ'}, {'a', U'ф'}, {'s', U'ы'},
+        {'d', U'в'}, {'f', U'а'},  {'g', U'п'}, {'h', U'р'}, {'j', U'о'}, {'k', U'л'}, {'l', U'д'},
         {';', U'ж'}, {'\'', U'э'}, {'z', U'я'}, {'x', U'ч'}, {'c', U'с'}, {'v', U'м'}, {'b', U'и'},
-        {'n', U'т'}, {'m', U'ь'}, {',', U'б'}, {'.', U'ю'}, {'`', U'ё'},
+        {'n', U'т'}, {'m', U'ь'},  {',', U'б'}, {'.', U'ю'}, {'`', U'ё'},
     }};
     // The same keys with Shift.
     // clang-format off
@@ -61,7 +61,11 @@ std::u32string decode(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        int length = lead < 0x80             ? 1
+                     : (lead & 0xE0) == 0xC0 ? 2
+                     : (lead & 0xF0) == 0xE0 ? 3
+                     : (lead & 0xF8) == 0xF0 ? 4
+                                             : 0;
         char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
         bool ok = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
         for (int k = 1; ok && k < length; ++k) {

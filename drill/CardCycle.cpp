@@ -28,10 +28,7 @@ Kana kanaOfImage(GlyphListName list, int n)
     return Kana::ofItem(setOfList(list), static_cast<std::uint8_t>(n));
 }
 
-CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders)
-    : display_(display), orders_(orders)
-{
-}
+CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders) : display_(display), orders_(orders) {}
 
 CycleStep CardCycle::NextStep()
 {
@@ -112,8 +109,7 @@ void CardCycle::DrawSymbol()
 
 bool CardCycle::awaitingAnswer() const
 {
-    return AdditionsOn.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown
-        && !verdict_;
+    return AdditionsOn.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown && !verdict_;
 }
 
 CycleStep CardCycle::CheckAnswer(std::string_view typed)

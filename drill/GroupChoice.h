@@ -58,7 +58,7 @@ private:
 // The items a pass is made of, as items of Both.
 class ItemFilter {
 public:
-    ItemFilter(); // every item
+    ItemFilter();                                          // every item
     static ItemFilter ofGroups(const GroupChoice& groups); // both syllabaries of the groups
     static ItemFilter ofItems(const std::vector<int>& bothItems);
 

@@ -22,8 +22,7 @@ void increment(std::uint32_t& count)
 
 char32_t kanaOf(int item)
 {
-    return item < RowCount ? HiraganaOfRow[static_cast<std::size_t>(item)]
-                           : katakanaOfRow(item - RowCount);
+    return item < RowCount ? HiraganaOfRow[static_cast<std::size_t>(item)] : katakanaOfRow(item - RowCount);
 }
 
 void appendUtf8(std::string& out, char32_t c)

@@ -68,8 +68,7 @@ Kana Kana::ofItem(SymbolSetKind set, std::uint8_t item)
     const bool katakana = set == SymbolSetKind::Katakana || (set == SymbolSetKind::Both && item >= RowCount);
     if (item >= passLength(set))
         throw std::out_of_range("Kana::ofItem: no such item");
-    return {katakana ? Syllabary::Katakana : Syllabary::Hiragana,
-            static_cast<std::uint8_t>(item % RowCount)};
+    return {katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(item % RowCount)};
 }
 
 int Kana::bothItem() const
@@ -110,16 +109,10 @@ std::uint64_t splitmix64(std::uint64_t x)
 // the mixing spreads both over all 64 bits of the seed.
 class MixedSeedRandom : public RandomSource {
 public:
-    int below(int n) override
-    {
-        return std::uniform_int_distribution<int>(0, n - 1)(engine_);
-    }
+    int below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
 
 protected:
-    void seedFrom(std::uint64_t base, std::uint64_t count)
-    {
-        engine_.seed(splitmix64(splitmix64(base) ^ count));
-    }
+    void seedFrom(std::uint64_t base, std::uint64_t count) { engine_.seed(splitmix64(splitmix64(base) ^ count)); }
 
 private:
     std::mt19937_64 engine_;
@@ -132,8 +125,8 @@ public:
         // The counter, shared by all sources, tells apart reseeds that fall in
         // the same clock tick.
         static std::atomic<std::uint64_t> reseeds{0};
-        const auto ticks = static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const auto ticks =
+            static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
         seedFrom(ticks, reseeds.fetch_add(1, std::memory_order_relaxed));
     }
 };

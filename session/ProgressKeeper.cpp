@@ -36,12 +36,12 @@ void ProgressKeeper::load()
     const std::string aside = moveAside(fileName_);
     if (aside.empty()) {
         notice_ = "The progress file " + fileName_ + " cannot be read (" + damage
-            + ") and cannot be moved aside. It is left as it is, and the progress of this run is not kept.";
+                  + ") and cannot be moved aside. It is left as it is, and the progress of this run is not kept.";
         writable_ = false;
         return;
     }
     notice_ = "The progress file " + fileName_ + " cannot be read (" + damage + "). It is kept as " + aside
-        + ", and the progress starts afresh.";
+              + ", and the progress starts afresh.";
     found_ = true;
 }
 
@@ -52,8 +52,8 @@ void ProgressKeeper::recordShown(Kana kana)
 
 void ProgressKeeper::recordVerdict(const CardVerdict& verdict)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     progress_.recordVerdict(verdict.kana.bothItem(), verdict.right, now.count());
     if (!verdict.right || !verdict.selfGraded)
         keep();

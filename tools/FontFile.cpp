@@ -53,11 +53,9 @@ std::optional<std::filesystem::path> FontFile::locate(const std::string& family,
 
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, fc(family));
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, nullptr));
     // Listing, unlike matching, never substitutes another family for a missing one.
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-        FcFontList(config.get(), pattern.get(), objects.get()));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
     if (!fonts)
         return std::nullopt;
 
@@ -105,8 +103,7 @@ std::string FontFile::familyName() const
 void FontFile::setPixelSize(int pixels)
 {
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0)
-        throw std::runtime_error("FreeType cannot set the size " + std::to_string(pixels)
-                                 + " on " + path_.string());
+        throw std::runtime_error("FreeType cannot set the size " + std::to_string(pixels) + " on " + path_.string());
 }
 
 } // namespace siloma::tools

@@ -17,8 +17,7 @@ public:
     // The canonical path (symbolic links resolved) of the installed font file whose
     // family list contains exactly `family` and whose style is `style`. Fontconfig's
     // substitutes for a missing family do not count: an absent family gives nullopt.
-    static std::optional<std::filesystem::path> locate(const std::string& family,
-                                                       const std::string& style = "Regular");
+    static std::optional<std::filesystem::path> locate(const std::string& family, const std::string& style = "Regular");
 
     // Opens face 0 of the file with a FreeType library of its own; throws
     // std::runtime_error when FreeType cannot open it.

@@ -14,9 +14,9 @@ std::optional<std::filesystem::path> locateGlyphFont()
 void checkGlyphFont(const FontFile& font)
 {
     if (font.path().filename() != GlyphFontFile || font.familyName() != GlyphFamily)
-        throw std::runtime_error("fontconfig gives " + font.path().string() + " (family \""
-                                 + font.familyName() + "\") for " + GlyphFamily + ", expected the file "
-                                 + GlyphFontFile + " of package fonts-ipafont-gothic");
+        throw std::runtime_error("fontconfig gives " + font.path().string() + " (family \"" + font.familyName()
+                                 + "\") for " + GlyphFamily + ", expected the file " + GlyphFontFile
+                                 + " of package fonts-ipafont-gothic");
 }
 
 QImage centredGlyph(const GlyphRenderer& renderer, char32_t character, int size)
@@ -33,9 +33,8 @@ QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary)
 {
     QImage sheet = blankMono(SheetWidth, SheetHeight);
     for (int row = 0; row < RowCount; ++row) {
-        const char32_t character = syllabary == Syllabary::Hiragana
-                                       ? HiraganaOfRow[static_cast<std::size_t>(row)]
-                                       : katakanaOfRow(row);
+        const char32_t character = syllabary == Syllabary::Hiragana ? HiraganaOfRow[static_cast<std::size_t>(row)]
+                                                                    : katakanaOfRow(row);
         const QPoint cell(CellSize * (row % SheetColumns), CellSize * (row / SheetColumns));
         drawInk(sheet, cell, centredGlyph(renderer, character, CellSize));
     }

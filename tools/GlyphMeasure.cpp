@@ -20,10 +20,7 @@ public:
     }
     int width() const { return width_; }
     int height() const { return height_; }
-    bool at(int x, int y) const
-    {
-        return x >= 0 && y >= 0 && x < width_ && y < height_ && ink_[index(x, y)];
-    }
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_ && ink_[index(x, y)]; }
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
 
     int run(int x, int y, int dx, int dy) const

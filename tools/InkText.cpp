@@ -11,13 +11,12 @@ namespace {
 void check(FT_Error error, const char* what)
 {
     if (error != 0)
-        throw std::runtime_error(std::string("FreeType: ") + what + " failed (error " +
-                                 std::to_string(error) + ")");
+        throw std::runtime_error(std::string("FreeType: ") + what + " failed (error " + std::to_string(error) + ")");
 }
 
 // An uncropped coverage canvas that grows as glyphs are added.
 struct Sheet {
-    int x0 = 0, y0 = 0;   // pen-relative position of pixel (0, 0)
+    int x0 = 0, y0 = 0; // pen-relative position of pixel (0, 0)
     int w = 0, h = 0;
     std::vector<std::uint8_t> cov;
 
@@ -37,7 +36,10 @@ struct Sheet {
                     grown[static_cast<size_t>((y + y0 - ny0) * (nx1 - nx0) + x + x0 - nx0)] =
                         cov[static_cast<size_t>(y * w + x)];
             cov = std::move(grown);
-            x0 = nx0; y0 = ny0; w = nx1 - nx0; h = ny1 - ny0;
+            x0 = nx0;
+            y0 = ny0;
+            w = nx1 - nx0;
+            h = ny1 - ny0;
         }
         for (int y = 0; y < bh; ++y) {
             const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
@@ -57,7 +59,7 @@ InkText renderInk(FT_Face face, PixelSize size, const std::u32string& text)
                              static_cast<FT_UInt>(size.height)),
           "FT_Set_Pixel_Sizes");
     Sheet sheet;
-    FT_Pos penX = 0;  // 26.6 fixed point
+    FT_Pos penX = 0; // 26.6 fixed point
     for (char32_t c : text) {
         const FT_UInt index = FT_Get_Char_Index(face, c);
         if (index == 0) {
@@ -79,8 +81,10 @@ InkText renderInk(FT_Face face, PixelSize size, const std::u32string& text)
     for (int y = 0; y < sheet.h; ++y)
         for (int x = 0; x < sheet.w; ++x)
             if (sheet.cov[static_cast<size_t>(y * sheet.w + x)] != 0) {
-                minX = std::min(minX, x); maxX = std::max(maxX, x);
-                minY = std::min(minY, y); maxY = std::max(maxY, y);
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
             }
     InkText ink;
     if (maxX < 0)

@@ -17,12 +17,12 @@ constexpr int RowPitch = 60;
 
 // The measures in which the two pictures differ.
 struct PictureMeasures {
-    int glyphLine;        // glyph line of row 1
-    int readingBaseline;  // reading baseline of row 1: one below the lowercase letters
+    int glyphLine;       // glyph line of row 1
+    int readingBaseline; // reading baseline of row 1: one below the lowercase letters
     std::array<int, 5> basicX, voicedUpperX, voicedLowerX, halfVoicedX;
-    int voicedUpperDown;  // rows 2..4 of the voiced block sit this much lower
-    int row6ExtraDown;    // voiced and half-voiced cells of row 6 sit this much lower
-    int haVaShift, diDziShift, siShift;  // readings that start off their column
+    int voicedUpperDown;                // rows 2..4 of the voiced block sit this much lower
+    int row6ExtraDown;                  // voiced and half-voiced cells of row 6 sit this much lower
+    int haVaShift, diDziShift, siShift; // readings that start off their column
     std::array<InkBox, 6> legendBoxes;
     PixelSize smallTsuSize;
 };
@@ -55,9 +55,12 @@ const PictureMeasures KatakanaMeasures{
 
 int readingShift(const PictureMeasures& m, const std::u32string& reading)
 {
-    if (reading == U"ха/ва") return m.haVaShift;
-    if (reading == U"ди/дзи") return m.diDziShift;
-    if (reading == U"си") return m.siShift;
+    if (reading == U"ха/ва")
+        return m.haVaShift;
+    if (reading == U"ди/дзи")
+        return m.diDziShift;
+    if (reading == U"си")
+        return m.siShift;
     return 0;
 }
 

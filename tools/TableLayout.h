@@ -47,8 +47,8 @@ struct TableLayout {
     Syllabary syllabary = Syllabary::Hiragana;
     PixelSize glyphSize;
     PixelSize readingSize;
-    std::vector<TableCell> cells;      // the 71 syllables, cell r showing the drill's row r
-    std::vector<LegendItem> legend;    // top to bottom
+    std::vector<TableCell> cells;   // the 71 syllables, cell r showing the drill's row r
+    std::vector<LegendItem> legend; // top to bottom
 };
 
 // Cell r holds row r's glyph in the syllabary and its reading, except that し and

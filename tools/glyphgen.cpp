@@ -145,12 +145,12 @@ void measureSheet(const QString& file)
     std::vector<double> widths, heights, centresX, centresY, strokes, lefts, rights, tops, bottoms;
     std::printf("row  box (x,y w x h)     centre       ink  stroke  marks\n");
     for (int row = 0; row < siloma::RowCount; ++row) {
-        const QImage cell = sheet.copy(CellSize * (row % SheetColumns), CellSize * (row / SheetColumns),
-                                       CellSize, CellSize);
+        const QImage cell = sheet.copy(CellSize * (row % SheetColumns), CellSize * (row / SheetColumns), CellSize,
+                                       CellSize);
         const GlyphFigures f = measureGlyph(cell);
         const QRect& b = f.inkBox;
-        std::printf("%3d  %2d,%2d %2d x %2d   %5.1f,%5.1f  %4d  %d      ", row, b.x(), b.y(), b.width(),
-                    b.height(), f.centreX, f.centreY, f.inkPixels, f.strokeWidth);
+        std::printf("%3d  %2d,%2d %2d x %2d   %5.1f,%5.1f  %4d  %d      ", row, b.x(), b.y(), b.width(), b.height(),
+                    f.centreX, f.centreY, f.inkPixels, f.strokeWidth);
         for (const QRect& m : f.marks)
             std::printf(" [x %d..%d y %d..%d]", m.left(), m.right(), m.top(), m.bottom());
         std::printf("\n");

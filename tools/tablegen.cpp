@@ -53,8 +53,8 @@ public:
             const FontName name = fontNameOf(t);
             auto file = FontFile::locate(name.family, name.style);
             if (!file)
-                throw MissingFont(std::string("font \"") + name.family + "\" (" + name.style +
-                                         ") is not installed (Debian: fonts-ipafont-gothic, fonts-paratype)");
+                throw MissingFont(std::string("font \"") + name.family + "\" (" + name.style
+                                  + ") is not installed (Debian: fonts-ipafont-gothic, fonts-paratype)");
             fonts_[t] = std::make_unique<FontFile>(*file);
         }
     }

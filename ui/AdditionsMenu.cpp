@@ -23,8 +23,10 @@ QAction* makeAction(QMenu& menu, QWidget& window, const QString& text, const QKe
 AdditionsMenu::AdditionsMenu(QWidget& window)
     : QObject(&window),
       menu_(new QMenu(&window)),
-      typedAnswers(makeAction(*menu_, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T), true)),
-      missedAgain(makeAction(*menu_, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R), true)),
+      typedAnswers(makeAction(*menu_, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                              true)),
+      missedAgain(makeAction(*menu_, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                             true)),
       notKnown(makeAction(*menu_, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
       groups(makeAction(*menu_, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*menu_, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false))

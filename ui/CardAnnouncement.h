@@ -13,7 +13,6 @@ struct CardOnScreen {
     QString reading;  // the reading box; empty while it is blank
 };
 
-
 // A new glyph with the reading hidden: "Хирагана, символ"; a new glyph beside a
 // reading already shown: "Хирагана: ка"; a new glyph with its reading:
 // "Хирагана: ка, чтение: ка"; a new reading alone: "Чтение: ка". Empty when the

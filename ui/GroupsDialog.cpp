@@ -26,8 +26,7 @@ QString GroupsDialog::groupLabel(int group)
     return kana.join(QLatin1Char(' ')) + QStringLiteral("   ") + readings.join(QStringLiteral(", "));
 }
 
-GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent)
-    : QDialog(parent), groups_(groups)
+GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent) : QDialog(parent), groups_(groups)
 {
     setWindowTitle(QStringLiteral("Ряды для тренировки"));
     auto* layout = new QVBoxLayout(this);

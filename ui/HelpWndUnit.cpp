@@ -12,14 +12,13 @@
 #include <QShowEvent>
 #include <QWindow>
 
-
 static_assert(THelpWnd::ResultOk == QDialog::Accepted, "\"OK\" ends the dialog through accept()");
 
 namespace {
 
 // Dialog frame: a title bar with the close box only.
-constexpr Qt::WindowFlags helpWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
+constexpr Qt::WindowFlags helpWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                            | Qt::WindowCloseButtonHint | siloma::fixedFrame;
 
 // The layout is designed at 120 dpi with Tahoma of character height 17, whose text
 // height is 21 there (the main window's design has 16).
@@ -88,8 +87,8 @@ void THelpWnd::showEvent(QShowEvent* event)
 bool THelpWnd::event(QEvent* event)
 {
     // The window system reports the frame once it has framed the window.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && !frameChecked_
-        && isVisible() && windowHandle() != nullptr) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && !frameChecked_ && isVisible()
+        && windowHandle() != nullptr) {
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull()) {
             frameChecked_ = true;

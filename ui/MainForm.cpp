@@ -34,7 +34,8 @@ using siloma::SymbolSetKind;
 namespace {
 
 constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
+                                            | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                            | Qt::WindowCloseButtonHint | siloma::fixedFrame;
 
 // A table window is shown where it was left (or where the window system puts a
 // new window, the first time), raised and activated; it is never made twice.

@@ -15,8 +15,9 @@
 
 namespace {
 
-constexpr Qt::WindowFlags tableWindowFlags = Qt::Window | Qt::CustomizeWindowHint
-    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | siloma::fixedFrame;
+constexpr Qt::WindowFlags tableWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                             | siloma::fixedFrame;
 
 // The native window's request to be shown without taking the focus (the window
 // system's "no user time" on X11, "show without activating" on Windows), which Qt
@@ -167,8 +168,7 @@ void TableWindow::showEvent(QShowEvent* event)
     if (!std::exchange(pictureShown_, true))
         showPicture();
     if (QWindow* handle = windowHandle(); handle != nullptr && !event->spontaneous())
-        connect(handle, &QWindow::screenChanged, this, &TableWindow::fitToDevicePixels,
-                Qt::UniqueConnection);
+        connect(handle, &QWindow::screenChanged, this, &TableWindow::fitToDevicePixels, Qt::UniqueConnection);
     QWidget::showEvent(event);
 }
 

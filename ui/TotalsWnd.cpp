@@ -95,15 +95,14 @@ QColor TotalsWnd::shadeFor(std::uint32_t missed, std::uint32_t mostMissed)
     return QColor(channel(255, 200), channel(255, 30), channel(255, 30));
 }
 
-TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent)
-    : QDialog(parent), progress_(progress)
+TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent) : QDialog(parent), progress_(progress)
 {
     setWindowTitle(QStringLiteral("Итоги"));
     confirmReset = [](QWidget* owner) {
         return QMessageBox::question(owner, QStringLiteral("Итоги"),
                                      QStringLiteral("Сбросить все итоги? Их нельзя будет вернуть."),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+               == QMessageBox::Yes;
     };
     auto* layout = new QVBoxLayout(this);
     tally_ = new QLabel(this);

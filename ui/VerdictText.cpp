@@ -39,7 +39,10 @@ QString verdictAnnouncement(const siloma::CardVerdict& verdict, std::string_view
 }
 
 VerdictLook::VerdictLook(QLineEdit& box)
-    : box_(box), plainFont_(box.font()), plainPalette_(box.palette()), rightPalette_(plainPalette_),
+    : box_(box),
+      plainFont_(box.font()),
+      plainPalette_(box.palette()),
+      rightPalette_(plainPalette_),
       wrongPalette_(plainPalette_)
 {
     // Made once: a press should not pay for building palettes.

@@ -30,8 +30,7 @@ int& argcFor(char* programName)
 
 } // namespace
 
-Application::Application(char* programName)
-    : QApplication(argcFor(programName), qtArgv)
+Application::Application(char* programName) : QApplication(argcFor(programName), qtArgv)
 {
     startupMark("QApplication");
     // Closing a window never ends the program by itself: the main window turns

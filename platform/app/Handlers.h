@@ -15,9 +15,8 @@ template <class Sender, class Signal, class Receiver>
 QMetaObject::Connection bindHandler(Sender* sender, Signal signal, Receiver* receiver,
                                     void (Receiver::*handler)(QObject*))
 {
-    return QObject::connect(sender, signal, receiver, [sender, receiver, handler] {
-        guard([&] { (receiver->*handler)(sender); });
-    });
+    return QObject::connect(sender, signal, receiver,
+                            [sender, receiver, handler] { guard([&] { (receiver->*handler)(sender); }); });
 }
 
 } // namespace siloma

@@ -6,8 +6,7 @@
 
 namespace siloma {
 
-RadioGroup::RadioGroup(QWidget* parent)
-    : QGroupBox(parent), buttons_(new QButtonGroup(this))
+RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), buttons_(new QButtonGroup(this))
 {
     buttons_->setExclusive(true);
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -68,15 +67,10 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event)
     int step = 0;
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Left:
-        step = -1;
-        break;
+    case Qt::Key_Left: step = -1; break;
     case Qt::Key_Down:
-    case Qt::Key_Right:
-        step = 1;
-        break;
-    default:
-        break;
+    case Qt::Key_Right: step = 1; break;
+    default: break;
     }
     if (step == 0 || from < 0 || count() == 0)
         return QGroupBox::eventFilter(watched, event);

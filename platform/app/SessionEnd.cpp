@@ -59,8 +59,7 @@ struct SessionEnd::Watchers {
     EndSessionFilter filter;
 };
 
-SessionEnd::SessionEnd(Application& application)
-    : watchers_(std::make_unique<Watchers>(application))
+SessionEnd::SessionEnd(Application& application) : watchers_(std::make_unique<Watchers>(application))
 {
     application.installNativeEventFilter(&watchers_->filter);
     followSessionManager(application);
@@ -99,8 +98,7 @@ struct SessionEnd::Watchers {
     std::unique_ptr<QSocketNotifier> signalNotifier;
 };
 
-SessionEnd::SessionEnd(Application& application)
-    : watchers_(std::make_unique<Watchers>())
+SessionEnd::SessionEnd(Application& application) : watchers_(std::make_unique<Watchers>())
 {
     if (catchTerminationSignal()) {
         watchers_->signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);

@@ -53,12 +53,9 @@ std::string noteFor(const files::ReplaceOutcome& outcome)
     switch (outcome.result) {
     case files::ReplaceResult::ReplacedNotSynced:
         return "written, but the system could not confirm that the change is on the disk";
-    case files::ReplaceResult::FailedOldFileElsewhere:
-        return "its previous content is kept in " + outcome.keptAt;
-    case files::ReplaceResult::CannotKeepIdentity:
-        return "a new file could not keep its owner, group or permissions";
-    case files::ReplaceResult::NotReplaceable:
-        return "it is not a file this program can replace as it is";
+    case files::ReplaceResult::FailedOldFileElsewhere: return "its previous content is kept in " + outcome.keptAt;
+    case files::ReplaceResult::CannotKeepIdentity: return "a new file could not keep its owner, group or permissions";
+    case files::ReplaceResult::NotReplaceable: return "it is not a file this program can replace as it is";
     case files::ReplaceResult::Replaced:
     case files::ReplaceResult::Failed: break;
     }

@@ -24,12 +24,12 @@ struct FileFacts {
     // The process's user owns it, and its group is one the process may give a new
     // file: a replacement made by the process keeps owner and group.
     bool ownedByProcess = false;
-    bool singleLink = false;      // no other name refers to it (hard links)
+    bool singleLink = false; // no other name refers to it (hard links)
     // No other program's open handle keeps it from being renamed or replaced (on
     // Windows, one opened without delete sharing, as the C library's fopen does);
     // always true on POSIX systems.
     bool replaceable = false;
-    bool writeAllowed = false;    // its permission bits let this process write, root included
+    bool writeAllowed = false; // its permission bits let this process write, root included
 };
 
 // An open regular file; closed when destroyed.
@@ -64,7 +64,10 @@ public:
     using Handle = int;
 #endif
     explicit File(Handle handle);
-    Handle nativeHandle() const { return handle_; }
+    Handle nativeHandle() const
+    {
+        return handle_;
+    }
 
 private:
 #ifdef _WIN32
@@ -102,9 +105,9 @@ private:
 #ifdef _WIN32
     std::string folderText_; // the folder's final path, with its separator
 #else
-    int folder_ = -1;        // the folder, open
+    int folder_ = -1;             // the folder, open
     bool folderReadable_ = false; // opened for reading: it can be synced and locked
-    std::string folderText_; // the folder as reached, "" or ending in "/"
+    std::string folderText_;      // the folder as reached, "" or ending in "/"
 #endif
     std::string name_;
 };

@@ -20,7 +20,7 @@ constexpr File::Handle kNoFile = -1;
 constexpr FolderLock::Handle kNoLock = -1;
 #endif
 
-std::atomic<seam::FailHook> failHook {nullptr};
+std::atomic<seam::FailHook> failHook{nullptr};
 
 } // namespace
 

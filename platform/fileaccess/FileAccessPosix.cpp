@@ -425,8 +425,10 @@ bool stillNames(const Place& place, const File& file)
 {
     struct stat named {};
     struct stat opened {};
-    return place.known() && ::fstatat(PlaceAccess::folder(place), place.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-           && ::fstat(file.nativeHandle(), &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    return place.known()
+           && ::fstatat(PlaceAccess::folder(place), place.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && ::fstat(file.nativeHandle(), &opened) == 0 && named.st_dev == opened.st_dev
+           && named.st_ino == opened.st_ino;
 }
 
 // ---- Replacing -----------------------------------------------------------------
@@ -468,7 +470,7 @@ class TemporaryFile {
 public:
     TemporaryFile(const Place& place, mode_t mode) : folder_(PlaceAccess::folder(place))
     {
-        static std::atomic<unsigned> counter {0};
+        static std::atomic<unsigned> counter{0};
         const std::string prefix = detail::temporaryPrefix(place.name(), static_cast<unsigned long>(::getpid()));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = prefix + std::to_string(counter++);
@@ -479,7 +481,8 @@ public:
                 continue;
             // A clean-up may have taken the new file for a stale one before the lock
             // was had: then it is gone, or going, and another name is tried.
-            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; // no locks: no clean-up either
+            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                || errno != EWOULDBLOCK; // no locks: no clean-up either
             if (locked && nameLeadsTo(folder_, name, fd)) {
                 name_ = std::move(name);
                 fd_ = fd;

@@ -49,8 +49,7 @@ std::string narrow(std::wstring_view wide)
     if (length <= 0)
         return {};
     std::string utf8(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                          nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
     return utf8;
 }
 
@@ -129,7 +128,7 @@ bool isRegularFile(HANDLE handle)
 {
     if (::GetFileType(handle) != FILE_TYPE_DISK)
         return false;
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     return ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -144,8 +143,8 @@ OpenResult openRegular(const std::string& path, DWORD access)
     const std::optional<std::wstring> wide = widen(path);
     if (!wide)
         return result;
-    HANDLE handle = ::CreateFileW(wide->c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(wide->c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         result.status = isMissingError(::GetLastError()) ? OpenStatus::Missing : OpenStatus::Failed;
         return result;
@@ -214,7 +213,7 @@ void detail::closeHandle(File::Handle handle)
 
 std::optional<std::uint64_t> detail::sizeOf(File::Handle handle)
 {
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle, &size))
         return std::nullopt;
     return static_cast<std::uint64_t>(size.QuadPart);
@@ -265,7 +264,7 @@ bool File::writeAt(std::uint64_t offset, std::string_view data)
         return false;
     }
     while (!data.empty()) {
-        OVERLAPPED at {};
+        OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
@@ -282,7 +281,7 @@ bool File::resize(std::uint64_t size)
 {
     if (seam::fails(seam::Step::Resize))
         return false;
-    FILE_END_OF_FILE_INFO end {};
+    FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     return ::SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end) != 0;
 }
@@ -296,7 +295,7 @@ bool File::sync()
 
 std::optional<FileFacts> File::facts() const
 {
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle_, &info))
         return std::nullopt;
     FileFacts facts;
@@ -364,8 +363,8 @@ Place placeOfOpenFile(HANDLE file, const std::string& path)
 
 bool sameFile(HANDLE a, HANDLE b)
 {
-    BY_HANDLE_FILE_INFORMATION first {};
-    BY_HANDLE_FILE_INFORMATION second {};
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
     return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second)
            && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
            && first.nFileIndexLow == second.nFileIndexLow;
@@ -388,7 +387,7 @@ OpenResult openForUpdate(const std::string& path)
     OpenResult result = openRegular(path, GENERIC_READ | GENERIC_WRITE);
     // Windows refuses to open a read-only file for writing, but not every system
     // that runs Windows programs does (Wine run as root), so it is asked here too.
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     if (result.status == OpenStatus::Opened
         && (!::GetFileInformationByHandle(result.file.nativeHandle(), &info)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0))
@@ -406,7 +405,7 @@ bool stillNames(const Place& place, const File& file)
     if (!place.known() || !wide)
         return false;
     const OwnedHandle named(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return named.valid() && sameFile(named.get(), file.nativeHandle());
 }
 
@@ -429,17 +428,17 @@ int WINAPI systemReplaceFile(const wchar_t* replaced, const wchar_t* replacement
     return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
 }
 
-std::atomic<seam::ReplaceFileCall> replaceFileOverride {nullptr};
+std::atomic<seam::ReplaceFileCall> replaceFileOverride{nullptr};
 
 // A name beside path for a file of this process ("tmp" for a new file, "old" for
 // the old file kept during a replacement) that no file has yet.
 std::wstring unusedNameBeside(const std::wstring& path, const wchar_t* kind)
 {
-    static std::atomic<unsigned> counter {0};
+    static std::atomic<unsigned> counter{0};
     const std::wstring folder = folderPartWithSeparator(path);
     const std::wstring base = path.substr(folder.size());
-    const std::wstring prefix =
-        folder + L"." + base + L"." + kind + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    const std::wstring prefix = folder + L"." + base + L"." + kind + L"-" + std::to_wstring(::GetCurrentProcessId())
+                                + L"-";
     std::wstring name;
     do
         name = prefix + std::to_wstring(counter++);
@@ -563,7 +562,7 @@ ReplaceOutcome replaceWhole(const Place& place, const std::vector<std::string_vi
     // the replacement has them whatever the file system carries over.
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (existing != nullptr) {
-        BY_HANDLE_FILE_INFORMATION info {};
+        BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(existing->nativeHandle(), &info))
             return outcome;
         attributes = info.dwFileAttributes
@@ -604,7 +603,7 @@ std::vector<std::wstring> filesOfGoneWriters(const std::wstring& path, std::stri
     const std::optional<std::wstring> wideKind = widen(kind);
     if (!wideKind)
         return stale;
-    WIN32_FIND_DATAW found {};
+    WIN32_FIND_DATAW found{};
     const std::wstring pattern = folder + L"." + path.substr(folder.size()) + L"." + *wideKind + L"-*";
     HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -704,7 +703,8 @@ std::string keepCopyBeside(const Place& place, std::string_view bytes)
     if (!place.known())
         return {};
     for (int number = 1; number <= 9; ++number) {
-        const std::string name = place.pathBeside(place.name() + ".previous" + (number == 1 ? "" : "-" + std::to_string(number)));
+        const std::string name = place.pathBeside(place.name() + ".previous"
+                                                  + (number == 1 ? "" : "-" + std::to_string(number)));
         const std::optional<std::wstring> wide = widen(name);
         if (wide && keepWholeAt(*wide, bytes))
             return name;
@@ -734,7 +734,7 @@ FolderLock FolderLock::acquireFor(const std::string& path, std::chrono::millisec
     const std::optional<std::wstring> wide = widen(path);
     if (!wide)
         return lock;
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     {
         const OwnedHandle folder(openFolder(folderOf(*wide), FILE_READ_ATTRIBUTES));
         if (!folder.valid() || !::GetFileInformationByHandle(folder.get(), &info))
@@ -779,7 +779,7 @@ WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
     // Other readers are let in, writers are kept out: a file that another program
     // holds open for writing is refused.
     const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return fail(::GetLastError());
     File file(handle);

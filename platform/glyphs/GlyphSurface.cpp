@@ -41,7 +41,8 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
     for (int y = 0; y < size.height(); ++y) {
         const int sourceRow = static_cast<int>(y * sourceHeight / size.height());
         if (sourceRow == previousSourceRow) { // a repeated row: the one just made
-            std::memcpy(result.scanLine(y), result.constScanLine(y - 1), static_cast<std::size_t>(result.bytesPerLine()));
+            std::memcpy(result.scanLine(y), result.constScanLine(y - 1),
+                        static_cast<std::size_t>(result.bytesPerLine()));
             continue;
         }
         previousSourceRow = sourceRow;
@@ -84,8 +85,7 @@ QImage enlargedForScreen(const QImage& surface, QSize size)
 
 } // namespace
 
-GlyphSurface::GlyphSurface(QWidget* parent)
-    : QWidget(parent), surface_(Side, Side, QImage::Format_Mono)
+GlyphSurface::GlyphSurface(QWidget* parent) : QWidget(parent), surface_(Side, Side, QImage::Format_Mono)
 {
     surface_.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     surface_.fill(1);

@@ -86,9 +86,8 @@ private:
         // Opaque black and white, the colours of every compiled-in sheet, are
         // grey 0 and 255 by any conversion; Qt's conversion builds its colour
         // tables on first use, which would cost start-up more than the sheets.
-        const bool blackAndWhite = std::all_of(colours.begin(), colours.end(), [](QRgb colour) {
-            return colour == Black || colour == White;
-        });
+        const bool blackAndWhite = std::all_of(colours.begin(), colours.end(),
+                                               [](QRgb colour) { return colour == Black || colour == White; });
         if (blackAndWhite) {
             for (int i = 0; i < colours.size(); ++i)
                 ink_[static_cast<std::size_t>(i)] = colours[i] == Black;
@@ -142,8 +141,8 @@ int ImageList::count() const
 void ImageList::append(const QImage& mask)
 {
     if (mask.width() != Size || mask.height() != Size)
-        throw std::invalid_argument("An image list image must be 60 x 60 pixels, not "
-                                    + std::to_string(mask.width()) + " x " + std::to_string(mask.height()));
+        throw std::invalid_argument("An image list image must be 60 x 60 pixels, not " + std::to_string(mask.width())
+                                    + " x " + std::to_string(mask.height()));
     masks_.push_back(InkMap(mask).cellMask(0, 0));
 }
 

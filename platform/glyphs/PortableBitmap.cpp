@@ -89,8 +89,8 @@ QImage readPortableBitmap(QByteArrayView bytes)
     const qsizetype start = 2 + header.position();
     const qsizetype needed = rowBytes * height;
     if (bytes.size() - start < needed)
-        throw std::invalid_argument("the bitmap is cut short: its rows need " + std::to_string(needed)
-                                    + " bytes, " + std::to_string(bytes.size() - start) + " are there");
+        throw std::invalid_argument("the bitmap is cut short: its rows need " + std::to_string(needed) + " bytes, "
+                                    + std::to_string(bytes.size() - start) + " are there");
 
     QImage picture(width, height, QImage::Format_Mono);
     if (picture.isNull())

@@ -44,8 +44,8 @@ QString trimSystemText(QString text)
 
 [[noreturn]] void throwCannotOpen(const QString& fileName, const QString& systemText)
 {
-    const QString message = QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(absolutePathOf(fileName), trimSystemText(systemText));
+    const QString message =
+        QStringLiteral("Cannot open file \"%1\". %2").arg(absolutePathOf(fileName), trimSystemText(systemText));
     throw std::runtime_error(message.toUtf8().toStdString());
 }
 

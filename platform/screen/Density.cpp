@@ -68,7 +68,7 @@ FontUnits fontUnitsOf(const QFont& font)
 int textHeight(const FontUnits& units, int characterHeight)
 {
     return roundedScaled(units.ascent, characterHeight, units.unitsPerEm)
-        + roundedScaled(units.descent, characterHeight, units.unitsPerEm);
+           + roundedScaled(units.descent, characterHeight, units.unitsPerEm);
 }
 
 DensityScale densityScale(const FontUnits& windowFontUnits, int designCharacterHeight, qreal density,

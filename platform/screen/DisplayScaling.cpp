@@ -30,8 +30,7 @@ QList<ScreenFactor> parseScreenFactors(const QString& setting)
         bool ok = false;
         const qreal factor = entry.mid(equals + 1).toDouble(&ok);
         if (ok && factor > 0)
-            factors.append(equals < 0 ? ScreenFactor{{}, index, factor}
-                                      : ScreenFactor{entry.left(equals), -1, factor});
+            factors.append(equals < 0 ? ScreenFactor{{}, index, factor} : ScreenFactor{entry.left(equals), -1, factor});
         ++index;
     }
     return factors;

@@ -10,8 +10,8 @@ bool registerTahoma()
     if (QFontDatabase::hasFamily(TahomaFamily))
         return true;
     // The generic data locations are $XDG_DATA_DIRS, by default /usr/local/share and /usr/share.
-    const QStringList candidates =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("wine/fonts/tahoma.ttf"));
+    const QStringList candidates = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("wine/fonts/tahoma.ttf"));
     for (const QString& file : candidates) {
         const int id = QFontDatabase::addApplicationFont(file);
         if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(TahomaFamily))

@@ -99,8 +99,10 @@ WriteOutcome writeValue(files::OpenResult& opened, std::string_view section, std
     const ProfileEdit edit = profileEditFor(old, section, key, valueText);
     const std::string_view bytes = old;
     if (facts->ownedByProcess && facts->singleLink && facts->replaceable && files::folderTakesNewFiles(opened.place)) {
-        const files::ReplaceOutcome outcome = files::replaceWhole(
-            opened.place, {bytes.substr(0, edit.at), edit.inserted, bytes.substr(edit.at + edit.removed)}, &opened.file);
+        const files::ReplaceOutcome outcome = files::replaceWhole(opened.place,
+                                                                  {bytes.substr(0, edit.at), edit.inserted,
+                                                                   bytes.substr(edit.at + edit.removed)},
+                                                                  &opened.file);
         if (outcome.result != files::ReplaceResult::CannotKeepIdentity
             && outcome.result != files::ReplaceResult::NotReplaceable)
             return {outcome.result == files::ReplaceResult::Replaced, noteFor(outcome)};
@@ -150,9 +152,9 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
             if (!folderLockTried_) {
                 folderLockTried_ = true;
                 folderLock_ = files::FolderLock::acquireFor(opened.place, std::chrono::milliseconds(kFolderLockWaitMs));
-                if (opened.status == files::OpenStatus::Opened ? !files::stillNames(opened.place, opened.file)
-                                                               : files::openForUpdate(fileName_).status
-                                                                     != files::OpenStatus::Missing)
+                if (opened.status == files::OpenStatus::Opened
+                        ? !files::stillNames(opened.place, opened.file)
+                        : files::openForUpdate(fileName_).status != files::OpenStatus::Missing)
                     continue;
             }
             outcome = writeValue(opened, section, key, std::to_string(value));
@@ -162,7 +164,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         outcome = failed(); // e.g. short of memory: the file has not been touched
     }
     if (!outcome.written)
-        throw std::runtime_error("Unable to write to " + fileName_ + (outcome.note.empty() ? "" : " (" + outcome.note + ")"));
+        throw std::runtime_error("Unable to write to " + fileName_
+                                 + (outcome.note.empty() ? "" : " (" + outcome.note + ")"));
 }
 
 } // namespace siloma

@@ -124,7 +124,8 @@ std::string valueTextOf(const ProfileLine& line)
     if (!line.hasValue)
         return {};
     std::string_view value = cutAtNul(line.content.substr(line.valueBegin, line.valueEnd - line.valueBegin));
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+                        && value.back() == value.front();
     if (quoted)
         value.remove_prefix(1);
     std::string text(value.substr(0, kMaxValueText));
@@ -370,7 +371,8 @@ ProfileValueFinder::ProfileValueFinder(std::span<const Wanted> keys, std::size_t
     for (const Wanted& wanted : keys) {
         sought_.push_back({ProfileLineWalker(wanted.section, wanted.key), {}, false});
         nameKept_ = std::max(nameKept_, std::max(cutAtNul(trimBlanks(wanted.section)).size(),
-                                                 cutAtNul(trimBlanks(wanted.key)).size()) + 1);
+                                                 cutAtNul(trimBlanks(wanted.key)).size())
+                                            + 1);
     }
 }
 
@@ -477,7 +479,8 @@ std::optional<std::int32_t> profileTextToInt(std::string_view text)
         replaced.append(text.substr(2));
         text = replaced;
     }
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\v' || text.front() == '\f'))
+    while (!text.empty()
+           && (text.front() == ' ' || text.front() == '\t' || text.front() == '\v' || text.front() == '\f'))
         text.remove_prefix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -537,7 +540,7 @@ ProfileEdit profileEditFor(std::string_view fileBytes, std::string_view section,
 {
     ProfileLineWalker walker(section, key);
     bool inSection = false;
-    LineSpan lastFilled; // the section's last non-blank line, its header at first
+    LineSpan lastFilled;       // the section's last non-blank line, its header at first
     bool lastLineOpen = false; // the file's last line has content but no line end
     for (std::size_t pos = 0; pos < fileBytes.size();) {
         const LineSpan span = lineAt(fileBytes, pos);

@@ -41,7 +41,7 @@ struct ProfileLine {
         SectionEnd,   // the first header after the section
     };
     Kind kind = Kind::Other;
-    std::size_t skipped = 0; // bytes of a byte order mark skipped at the line's start
+    std::size_t skipped = 0;  // bytes of a byte order mark skipped at the line's start
     std::string_view content; // the line without them
     // For the key's line, offsets in content: the value as the line holds it, blanks
     // around it excluded; for a key without '=' (hasValue false), the empty span just
@@ -100,13 +100,13 @@ public:
     private:
         std::size_t kept_;
         std::string head_;
-        bool nul_ = false;          // a NUL seen: nothing after it counts
-        bool beyondFilled_ = false; // a non-blank byte beyond the kept ones
-        bool beyondNul_ = false;    // the NUL came beyond the kept ones
+        bool nul_ = false;           // a NUL seen: nothing after it counts
+        bool beyondFilled_ = false;  // a non-blank byte beyond the kept ones
+        bool beyondNul_ = false;     // the NUL came beyond the kept ones
         bool nulRightAfter_ = false; // ... as the first byte beyond them
-        bool beyondAny_ = false;    // any byte beyond the kept ones
-        char lastFilled_ = 0;       // the last non-blank byte beyond them
-        char beforeNul_ = 0;        // the byte just before that NUL
+        bool beyondAny_ = false;     // any byte beyond the kept ones
+        char lastFilled_ = 0;        // the last non-blank byte beyond them
+        char beforeNul_ = 0;         // the byte just before that NUL
         char previous_ = 0;
     };
 
@@ -117,10 +117,10 @@ private:
     Stage stage_ = Stage::Lead;
     Part name_;
     Part value_;
-    bool bracket_ = false;  // the first non-blank byte is '['
+    bool bracket_ = false;   // the first non-blank byte is '['
     bool headerLead_ = true; // still in the blanks after that '['
     Part header_;
-    bool closed_ = false;   // a ']' came after the '['
+    bool closed_ = false;        // a ']' came after the '['
     std::size_t closedSize_ = 0; // the header part's kept bytes at the last ']'
     bool closedBeyond_ = false;  // ... and whether it reached beyond them
 };

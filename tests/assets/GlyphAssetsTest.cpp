@@ -143,13 +143,14 @@ TEST(GlyphAssetsTest, WindowsIconsAreTransparentCorneredTilesOfTheIcon)
     const Ink small = inkOf(QImage(":/siloma-icon.pbm"));
     for (const int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
         SCOPED_TRACE(size);
-        const QImage icon =
-            QImage(QString(SILOMA_ASSETS_DIR "/icons/windows/siloma-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        const QImage icon = QImage(QString(SILOMA_ASSETS_DIR "/icons/windows/siloma-%1.png").arg(size))
+                                .convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(size, size));
         // The corner pixel lies outside the rounding (radius size / 8) but for the
         // part that a radius under 3.5 pixels still covers.
-        for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)}) {
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)}) {
             if (size >= 32)
                 EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
             else
@@ -322,7 +323,8 @@ TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(":/") + name)) << name << " differs from glyphgen's output";
     }
-    for (const char* name : {"icons/siloma-48.png", "icons/siloma-64.png", "icons/siloma-128.png", "icons/siloma-256.png"}) {
+    for (const char* name :
+         {"icons/siloma-48.png", "icons/siloma-64.png", "icons/siloma-128.png", "icons/siloma-256.png"}) {
         const QImage fresh = rgb(output_.filePath(name));
         ASSERT_FALSE(fresh.isNull()) << name;
         EXPECT_EQ(fresh, rgb(QString(SILOMA_ASSETS_DIR "/") + name)) << name << " differs from glyphgen's output";

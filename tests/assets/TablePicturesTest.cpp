@@ -24,7 +24,7 @@ constexpr int Size = 650;
 constexpr int Pitch = 60;
 
 struct Rect {
-    int left, top, right, bottom;  // inclusive
+    int left, top, right, bottom; // inclusive
     Rect grown(int by) const { return {left - by, top - by, right + by, bottom + by}; }
     bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
@@ -34,13 +34,13 @@ struct PictureLayout {
     const char* name;
     const char* file;
     const char* resource;
-    int glyphLine;      // lowest row of the deepest glyphs in row 1
-    int readingTop;     // top row of the lowercase letters of row 1's readings
+    int glyphLine;  // lowest row of the deepest glyphs in row 1
+    int readingTop; // top row of the lowercase letters of row 1's readings
     std::array<int, 5> basicX, voicedUpperX, voicedLowerX, halfVoicedX;
     int voicedUpperDown, row6ExtraDown;
     int haVaShift, diDziShift, siShift;
     Rect margins;
-    std::array<Rect, 6> legend;  // ゛, "нигори", ゜, "ханнигори", small tsu, "сокуон"
+    std::array<Rect, 6> legend; // ゛, "нигори", ゜, "ханнигори", small tsu, "сокуон"
 };
 
 // clang-format off

@@ -18,7 +18,6 @@ using siloma::test::seededScript;
 
 namespace {
 
-
 struct Call {
     enum Kind { Text, Fill, Draw } kind;
     std::string text;
@@ -30,9 +29,9 @@ struct Call {
 
 void PrintTo(const Call& call, std::ostream* os)
 {
-    const char* list = call.list == GlyphListName::Hiragana ? "hiragana"
+    const char* list = call.list == GlyphListName::Hiragana   ? "hiragana"
                        : call.list == GlyphListName::Katakana ? "katakana"
-                       : call.list == GlyphListName::Full   ? "full"
+                       : call.list == GlyphListName::Full     ? "full"
                                                               : "?";
     switch (call.kind) {
     case Call::Text: *os << "SetPronText(\"" << call.text << "\")"; break;
@@ -41,9 +40,18 @@ void PrintTo(const Call& call, std::ostream* os)
     }
 }
 
-Call text(std::string_view t) { return {Call::Text, std::string(t)}; }
-Call fill() { return {Call::Fill, {}}; }
-Call draw(GlyphListName list, int n) { return {Call::Draw, {}, list, n}; }
+Call text(std::string_view t)
+{
+    return {Call::Text, std::string(t)};
+}
+Call fill()
+{
+    return {Call::Fill, {}};
+}
+Call draw(GlyphListName list, int n)
+{
+    return {Call::Draw, {}, list, n};
+}
 
 // Records every call and keeps what the screen would show: the reading box's
 // text and the images drawn since the glyph area was last whitened.
@@ -226,19 +234,18 @@ TEST_P(NextStepTable, OnePress)
 
 INSTANTIATE_TEST_SUITE_P(
     AllStates, NextStepTable,
-    ::testing::Values(
-        CycleCase{SymbolFirst, Blank, {TextEmpty, Fill, Draw}, true, false, true},
-        CycleCase{SymbolFirst, GlyphOnly, {TextPron}, true, true, false},
-        CycleCase{SymbolFirst, ReadingOnly, {TextEmpty, Fill, Draw}, true, false, true},
-        CycleCase{SymbolFirst, Complete, {TextEmpty, Fill, Draw}, true, false, true},
-        CycleCase{ReadingFirst, Blank, {Fill, TextPron}, false, true, true},
-        CycleCase{ReadingFirst, GlyphOnly, {Fill, TextPron}, false, true, true},
-        CycleCase{ReadingFirst, ReadingOnly, {Fill, Draw}, true, true, false},
-        CycleCase{ReadingFirst, Complete, {Fill, TextPron}, false, true, true},
-        CycleCase{Together, Blank, {TextPron, Fill, Draw}, true, true, true},
-        CycleCase{Together, GlyphOnly, {TextPron, Fill, Draw}, true, true, true},
-        CycleCase{Together, ReadingOnly, {TextPron, Fill, Draw}, true, true, true},
-        CycleCase{Together, Complete, {TextPron, Fill, Draw}, true, true, true}),
+    ::testing::Values(CycleCase{SymbolFirst, Blank, {TextEmpty, Fill, Draw}, true, false, true},
+                      CycleCase{SymbolFirst, GlyphOnly, {TextPron}, true, true, false},
+                      CycleCase{SymbolFirst, ReadingOnly, {TextEmpty, Fill, Draw}, true, false, true},
+                      CycleCase{SymbolFirst, Complete, {TextEmpty, Fill, Draw}, true, false, true},
+                      CycleCase{ReadingFirst, Blank, {Fill, TextPron}, false, true, true},
+                      CycleCase{ReadingFirst, GlyphOnly, {Fill, TextPron}, false, true, true},
+                      CycleCase{ReadingFirst, ReadingOnly, {Fill, Draw}, true, true, false},
+                      CycleCase{ReadingFirst, Complete, {Fill, TextPron}, false, true, true},
+                      CycleCase{Together, Blank, {TextPron, Fill, Draw}, true, true, true},
+                      CycleCase{Together, GlyphOnly, {TextPron, Fill, Draw}, true, true, true},
+                      CycleCase{Together, ReadingOnly, {TextPron, Fill, Draw}, true, true, true},
+                      CycleCase{Together, Complete, {TextPron, Fill, Draw}, true, true, true}),
     [](const ::testing::TestParamInfo<CycleCase>& info) {
         return std::string(nameOf(info.param.order)) + "From" + nameOf(info.param.start);
     });
@@ -419,9 +426,8 @@ TEST_P(BothItems, ShowTheirImageOfTheFullListWithTheRowReading)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, BothItems,
-                         ::testing::Values(BothItem{116, "о"}, BothItem{4, "о"}, BothItem{75, "о"},
-                                           BothItem{71, "а"}, BothItem{70, "по"}, BothItem{141, "по"},
-                                           BothItem{129, "дзу"}),
+                         ::testing::Values(BothItem{116, "о"}, BothItem{4, "о"}, BothItem{75, "о"}, BothItem{71, "а"},
+                                           BothItem{70, "по"}, BothItem{141, "по"}, BothItem{129, "дзу"}),
                          [](const ::testing::TestParamInfo<BothItem>& info) {
                              return "Item" + std::to_string(info.param.item);
                          });

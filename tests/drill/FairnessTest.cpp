@@ -92,13 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, BiasedFairnessTest,
     ::testing::Values(
         BiasedCase{"OneShort",
-                   [](std::mt19937& e, int n) {
-                       return n == 1 ? 0 : std::uniform_int_distribution<int>(0, n - 2)(e);
-                   }},
+                   [](std::mt19937& e, int n) { return n == 1 ? 0 : std::uniform_int_distribution<int>(0, n - 2)(e); }},
         BiasedCase{"LastTwiceAsLikely",
-                   [](std::mt19937& e, int n) {
-                       return std::min(std::uniform_int_distribution<int>(0, n)(e), n - 1);
-                   }},
-        BiasedCase{"ByteModulo",
-                   [](std::mt19937& e, int n) { return static_cast<int>(e() & 0xFFu) % n; }}),
+                   [](std::mt19937& e, int n) { return std::min(std::uniform_int_distribution<int>(0, n)(e), n - 1); }},
+        BiasedCase{"ByteModulo", [](std::mt19937& e, int n) { return static_cast<int>(e() & 0xFFu) % n; }}),
     [](const ::testing::TestParamInfo<BiasedCase>& info) { return std::string(info.param.name); });

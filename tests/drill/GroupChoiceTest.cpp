@@ -70,9 +70,8 @@ GroupChoice only(std::initializer_list<int> tableRows)
 TEST(GroupChoice, TableRowsHoldTheTablesKanaInOrder)
 {
     const std::vector<std::string> expected = {
-        "あいうえお", "かきくけこ", "さしすせそ", "たちつてと", "なにぬねの",
-        "はひふへほ", "まみむめも", "やゆよ",     "らりるれろ", "わんを",
-        "がぎぐげご", "ざじずぜぞ", "だぢづでど", "ばびぶべぼ", "ぱぴぷぺぽ",
+        "あいうえお", "かきくけこ", "さしすせそ", "たちつてと", "なにぬねの", "はひふへほ", "まみむめも", "やゆよ",
+        "らりるれろ", "わんを",     "がぎぐげご", "ざじずぜぞ", "だぢづでど", "ばびぶべぼ", "ぱぴぷぺぽ",
     };
     ASSERT_EQ(Groups.size(), expected.size());
     for (int t = 0; t < GroupCount; ++t) {
@@ -93,7 +92,8 @@ TEST(GroupChoice, PresetsChooseTheirRows)
         GroupPreset preset;
         std::uint32_t bits;
     };
-    for (const Case& c : {Case{GroupPreset::All, 0x7FFF}, Case{GroupPreset::Basic, 0x03FF}, Case{GroupPreset::Voiced, 0x7C00}}) {
+    for (const Case& c :
+         {Case{GroupPreset::All, 0x7FFF}, Case{GroupPreset::Basic, 0x03FF}, Case{GroupPreset::Voiced, 0x7C00}}) {
         const GroupChoice rows = GroupChoice::of(c.preset);
         EXPECT_EQ(rows.bits(), c.bits);
         for (int t = 0; t < GroupCount; ++t)

@@ -35,7 +35,8 @@ TEST(MissedCards, AMissedCardComesBackAfterFourOtherCards)
 {
     MissedCards missed;
     missed.missed(ka);
-    EXPECT_EQ(draw(missed, 6), (std::vector{fromOrders, fromOrders, fromOrders, fromOrders, std::optional(ka), fromOrders}));
+    EXPECT_EQ(draw(missed, 6),
+              (std::vector{fromOrders, fromOrders, fromOrders, fromOrders, std::optional(ka), fromOrders}));
     EXPECT_EQ(missed.waiting(), 0);
 }
 
@@ -63,7 +64,7 @@ TEST(MissedCards, TwoRepeatsDueTogetherComeWithANewCardBetween)
     missed.missed(ka);
     missed.missed(ki);
     EXPECT_EQ(draw(missed, 7), (std::vector{fromOrders, fromOrders, fromOrders, fromOrders, std::optional(ka),
-                                           fromOrders, std::optional(ki)}));
+                                            fromOrders, std::optional(ki)}));
 }
 
 TEST(MissedCards, AWaitingCardMissedAgainWaitsAgainOnce)

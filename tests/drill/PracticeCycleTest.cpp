@@ -155,9 +155,9 @@ TEST(SelfGrading, NotKnownMarksTheCompleteCardMissedAndGoingOnMarksItKnown)
     rig.markNotKnown();
     EXPECT_FALSE(rig.cycle.canMarkNotKnown());
     rig.markNotKnown(); // a second mark is no second verdict
-    rig.next();     // glyph "и"
-    rig.next();     // its reading
-    rig.next();     // going on: "и" was known
+    rig.next();         // glyph "и"
+    rig.next();         // its reading
+    rig.next();         // going on: "и" was known
     EXPECT_EQ(rig.recorder.verdicts, (std::vector{selfVerdict(0, false), selfVerdict(1, true)}));
     EXPECT_EQ(rig.recorder.order, (std::vector<std::size_t>{1, 2})) << "each verdict before the next card is drawn";
 }

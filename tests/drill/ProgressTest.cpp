@@ -13,10 +13,10 @@ using namespace siloma;
 
 namespace {
 
-constexpr int ka = 5;        // か
+constexpr int ka = 5;          // か
 constexpr int katakanaKa = 76; // カ
-constexpr int wo = 45;       // を
-constexpr int po = 141;      // ポ
+constexpr int wo = 45;         // を
+constexpr int po = 141;        // ポ
 
 } // namespace
 

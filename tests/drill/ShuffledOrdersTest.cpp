@@ -175,15 +175,14 @@ TEST_P(SetChangeTest, SharedPositionCarriesOver)
     EXPECT_EQ(orders.OrderPos(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetChangeTest,
-    ::testing::Values(SetChange{"SingleToBothMidPass", 1, 30, 2, false},
-                      SetChange{"SingleToBothAfterFullPass", 1, 71, 2, false},
-                      SetChange{"BothToSingleAt71", 2, 71, 1, true},
-                      SetChange{"BothToSingleLate", 2, 100, 1, true},
-                      SetChange{"BothToSingleEarly", 2, 40, 1, false},
-                      SetChange{"BothToSingleAtStart", 2, 0, 1, false}),
-    [](const ::testing::TestParamInfo<SetChange>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetChangeTest,
+                         ::testing::Values(SetChange{"SingleToBothMidPass", 1, 30, 2, false},
+                                           SetChange{"SingleToBothAfterFullPass", 1, 71, 2, false},
+                                           SetChange{"BothToSingleAt71", 2, 71, 1, true},
+                                           SetChange{"BothToSingleLate", 2, 100, 1, true},
+                                           SetChange{"BothToSingleEarly", 2, 40, 1, false},
+                                           SetChange{"BothToSingleAtStart", 2, 0, 1, false}),
+                         [](const ::testing::TestParamInfo<SetChange>& info) { return std::string(info.param.name); });
 
 TEST(ClockSeededRandom, SuccessiveReshufflesGiveDifferentOrders)
 {

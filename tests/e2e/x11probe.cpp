@@ -186,8 +186,7 @@ int askWindowManager(Display* display, Window window, const char* message, const
     event.xclient.format = 32;
     for (int i = 0; i < 5; ++i)
         event.xclient.data.l[i] = data[i];
-    if (XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event)
+    if (XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event)
         == 0)
         return fail("XSendEvent failed");
     XSync(display, False);
@@ -216,8 +215,8 @@ std::vector<unsigned long> items32(Display* display, Window window, const char* 
     unsigned long length = 0, remaining = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> items;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType,
-                           &type, &format, &length, &remaining, &data)
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &length, &remaining, &data)
             == Success
         && data != nullptr) {
         if (format == 32) {
@@ -283,8 +282,8 @@ int frameHints(Display* display, Window window)
 // Saves the rectangle (left, top, width, height) of the drawable as a PNG file.
 int saveArea(Display* display, Drawable drawable, int left, int top, int width, int height, const char* file)
 {
-    XImage* image = XGetImage(display, drawable, left, top, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, drawable, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (image == nullptr)
         return fail("XGetImage failed (is the window mapped?)");
     QImage result(width, height, QImage::Format_RGB32);
@@ -448,8 +447,9 @@ int compare(const char* file, int left, int top, const char* referenceFile, cons
         reference = QImage(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x)
-                reference.setPixel(x, y, from.pixel(static_cast<int>(qint64(x) * from.width() / size.width()),
-                                                    static_cast<int>(qint64(y) * from.height() / size.height())));
+                reference.setPixel(x, y,
+                                   from.pixel(static_cast<int>(qint64(x) * from.width() / size.width()),
+                                              static_cast<int>(qint64(y) * from.height() / size.height())));
         }
     }
     const QRect rect(QPoint(left, top), reference.size());
@@ -541,8 +541,8 @@ int withDisplay(const std::string& command, char* argv[])
 int main(int argc, char* argv[])
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if ((command == "find" || command == "close" || command == "frame" || command == "wm-close"
-         || command == "maximise" || command == "frame-hints")
+    if ((command == "find" || command == "close" || command == "frame" || command == "wm-close" || command == "maximise"
+         || command == "frame-hints")
         && argc == 3)
         return withDisplay(command, argv);
     if (((command == "shot" || command == "screen") && argc == 4) || (command == "icon" && argc == 5))

@@ -77,12 +77,11 @@ const QByteArray kLongLine(100000, 'x');
 
 const Row rows[] = {
     // Every byte is a character, NUL among them; nothing after a NUL is lost.
-    {"garbage_with_NUL_bytes",
-     [] { writeBytes("Help.txt", std::string("\x00\x01\xFF\xC0\x00text\r\n\x00", 12)); }, false,
-     QString::fromUtf8("\0\x01я\xD0\x90\0text\n\0", 13), nullptr},
+    {"garbage_with_NUL_bytes", [] { writeBytes("Help.txt", std::string("\x00\x01\xFF\xC0\x00text\r\n\x00", 12)); },
+     false, QString::fromUtf8("\0\x01я\xD0\x90\0text\n\0", 13), nullptr},
     // The file is Windows-1251 through and through: a byte order mark is three letters.
-    {"UTF-8_byte_order_mark", [] { writeBytes("Help.txt", "\xEF\xBB\xBFHelp"); }, false,
-     QString::fromUtf8("п»їHelp"), nullptr},
+    {"UTF-8_byte_order_mark", [] { writeBytes("Help.txt", "\xEF\xBB\xBFHelp"); }, false, QString::fromUtf8("п»їHelp"),
+     nullptr},
     {"file_of_100_MiB",
      [] {
          const int fd = ::open("Help.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -90,9 +89,8 @@ const Row rows[] = {
          ::close(fd);
      },
      false, std::nullopt, "File too large"},
-    {"line_of_100000_characters",
-     [] { writeBytes("Help.txt", ("first\r\n" + kLongLine + "\r\nlast").toStdString()); }, false,
-     QString::fromLatin1("first\n" + kLongLine + "\nlast"), nullptr},
+    {"line_of_100000_characters", [] { writeBytes("Help.txt", ("first\r\n" + kLongLine + "\r\nlast").toStdString()); },
+     false, QString::fromLatin1("first\n" + kLongLine + "\nlast"), nullptr},
     {"settings_file_syntax_is_plain_text",
      [] { writeBytes("Help.txt", "[Main\r\n[Main]\r\nSelected = \"1\"\r\nSelected='2'\r\n[Main]\r\n"); }, false,
      QStringLiteral("[Main\n[Main]\nSelected = \"1\"\nSelected='2'\n[Main]"), nullptr},
@@ -146,7 +144,8 @@ TEST_P(BadHelpFile, LoadsOrFailsAndTheWindowShowsIt)
 {
     const Row& row = GetParam();
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("Help.txt"));
-    const std::string error = "Cannot open file \"" + path.toStdString() + "\". " + (row.systemText ? row.systemText : "");
+    const std::string error = "Cannot open file \"" + path.toStdString() + "\". "
+                              + (row.systemText ? row.systemText : "");
     row.prepare();
 
     std::string loaded;
@@ -173,13 +172,12 @@ TEST_P(BadHelpFile, LoadsOrFailsAndTheWindowShowsIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadHelpFile, testing::ValuesIn(rows),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, BadHelpFile, testing::ValuesIn(rows), [](const testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+});
 
 } // namespace

@@ -85,19 +85,19 @@ enum class Place { TempFolder, FullFileSystem, BigFileSystem };
 struct Row {
     const char* name;
     Place place;
-    std::function<void()> prepare; // makes the situation in the current directory
-    std::int32_t selectedRead;     // ReadInteger("Main", "Selected", 2)
-    std::int32_t showRead;         // ReadInteger("Main", "Show", 0)
-    bool writeFails;               // "Unable to write to ./siloma.ini", and "Show" is not written
+    std::function<void()> prepare;      // makes the situation in the current directory
+    std::int32_t selectedRead;          // ReadInteger("Main", "Selected", 2)
+    std::int32_t showRead;              // ReadInteger("Main", "Show", 0)
+    bool writeFails;                    // "Unable to write to ./siloma.ini", and "Show" is not written
     std::function<std::string()> after; // the summary of ./siloma.ini afterwards
-    std::string entries;           // the folder's entries afterwards
+    std::string entries;                // the folder's entries afterwards
 };
 
 std::string expectedReport(const Row& row)
 {
     return "read " + std::to_string(row.selectedRead) + " " + std::to_string(row.showRead) + "\nwrite "
-           + (row.writeFails ? "Unable to write to ./siloma.ini" : "done") + "\nafter " + row.after()
-           + "\nentries " + row.entries;
+           + (row.writeFails ? "Unable to write to ./siloma.ini" : "done") + "\nafter " + row.after() + "\nentries "
+           + row.entries;
 }
 
 // One program run over the current directory, as text to compare.
@@ -123,7 +123,9 @@ std::string programRun()
 
 // ---- The rows ---------------------------------------------------------------------
 
-const std::string kGarbage = std::string("\x7F" "ELF\x02\x01\x00\x00\x00\x00\xFF\xFE\r\n", 14);
+const std::string kGarbage = std::string("\x7F"
+                                         "ELF\x02\x01\x00\x00\x00\x00\xFF\xFE\r\n",
+                                         14);
 const std::string kGarbageTail = std::string("\xFF\x00\xFE\x00\x01\r\n", 7);
 const std::string kLongLine(100000, 'x');
 const std::string kFullFileSystemSettings = "[Main]\r\nSelected=0\r\nShow=1\r\n; " + std::string(10000, '-') + "\r\n";
@@ -134,18 +136,17 @@ const std::string kHundredMiBTail = "\n[Main]\nSelected=0\nShow=1\n";
 const Row rows[] = {
     {"garbage_with_NUL_bytes", Place::TempFolder,
      [] {
-         writeBytes(kSettings, kGarbage + "[Main]\r\nSelected=" + std::string(1, '\0') + "1\r\nShow=1\r\n" + kGarbageTail);
+         writeBytes(kSettings,
+                    kGarbage + "[Main]\r\nSelected=" + std::string(1, '\0') + "1\r\nShow=1\r\n" + kGarbageTail);
      },
-     2, 1, false,
-     [] { return summarizeBytes(kGarbage + "[Main]\r\nSelected=1\r\nShow=2\r\n" + kGarbageTail); },
+     2, 1, false, [] { return summarizeBytes(kGarbage + "[Main]\r\nSelected=1\r\nShow=2\r\n" + kGarbageTail); },
      "siloma.ini"},
     // A new line ends the way the file's first line does.
     {"mixed_line_ends_with_a_key_to_add", Place::TempFolder,
      [] { writeBytes(kSettings, "; a\r\n[Main]\nSelected=0\r"); }, 0, 0, false,
      [] { return summarizeBytes("; a\r\n[Main]\nSelected=1\rShow=2\r\n"); }, "siloma.ini"},
-    {"header_without_its_bracket", Place::TempFolder,
-     [] { writeBytes(kSettings, "[Main\nSelected=0\nShow=1\n"); }, 2, 0, false,
-     [] { return summarizeBytes("[Main\nSelected=0\nShow=1\n[Main]\nSelected=1\nShow=2\n"); }, "siloma.ini"},
+    {"header_without_its_bracket", Place::TempFolder, [] { writeBytes(kSettings, "[Main\nSelected=0\nShow=1\n"); }, 2,
+     0, false, [] { return summarizeBytes("[Main\nSelected=0\nShow=1\n[Main]\nSelected=1\nShow=2\n"); }, "siloma.ini"},
     {"line_of_100000_characters", Place::TempFolder,
      [] { writeBytes(kSettings, "[" + kLongLine + "]\n[Main]\nSelected=0\n;" + kLongLine + "\nShow=1\n"); }, 0, 1,
      false, [] { return summarizeBytes("[" + kLongLine + "]\n[Main]\nSelected=1\n;" + kLongLine + "\nShow=2\n"); },
@@ -163,12 +164,10 @@ const Row rows[] = {
          writeBytes("real/settings.ini", "[Main]\r\nSelected=0\r\nShow=1\r\n");
          makeLink("real/settings.ini", kSettings);
      },
-     0, 1, false,
-     [] { return "link to real/settings.ini; " + summarizeBytes("[Main]\r\nSelected=1\r\nShow=2\r\n"); },
+     0, 1, false, [] { return "link to real/settings.ini; " + summarizeBytes("[Main]\r\nSelected=1\r\nShow=2\r\n"); },
      "real siloma.ini"},
     {"dangling_symbolic_link", Place::TempFolder, [] { makeLink("created.ini", kSettings); }, 2, 0, false,
-     [] { return "link to created.ini; " + summarizeBytes("[Main]\nSelected=1\nShow=2\n"); },
-     "created.ini siloma.ini"},
+     [] { return "link to created.ini; " + summarizeBytes("[Main]\nSelected=1\nShow=2\n"); }, "created.ini siloma.ini"},
     {"symbolic_link_to_a_folder", Place::TempFolder,
      [] {
          makeFolder("folder");
@@ -186,8 +185,8 @@ const Row rows[] = {
          siloma::test::fillFileSystem("filler");
      },
      0, 1, true, [] { return summarizeBytes(kFullFileSystemSettings); }, "filler siloma.ini"},
-    {"full_file_system_without_a_settings_file", Place::FullFileSystem,
-     [] { siloma::test::fillFileSystem("filler"); }, 2, 0, true, [] { return std::string("missing"); }, "filler"},
+    {"full_file_system_without_a_settings_file", Place::FullFileSystem, [] { siloma::test::fillFileSystem("filler"); },
+     2, 0, true, [] { return std::string("missing"); }, "filler"},
 };
 
 class BadSettingsFile : public testing::TestWithParam<Row> {};

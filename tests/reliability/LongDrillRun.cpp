@@ -67,9 +67,8 @@ public:
         const int expected = passLength(set_) - first_;
         if (draws_ == expected)
             return {};
-        return "a pass of set " + std::to_string(static_cast<int>(set_)) + " from position "
-               + std::to_string(first_) + " drew " + std::to_string(draws_) + " cards, not "
-               + std::to_string(expected);
+        return "a pass of set " + std::to_string(static_cast<int>(set_)) + " from position " + std::to_string(first_)
+               + " drew " + std::to_string(draws_) + " cards, not " + std::to_string(expected);
     }
 
 private:

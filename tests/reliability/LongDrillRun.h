@@ -24,9 +24,9 @@ MemoryUse currentMemoryUse();
 
 struct LongDrillReport {
     long presses = 0;
-    long cards = 0;          // presses that drew a new card
-    long passesChecked = 0;  // passes that ran to their end (the final, unfinished one is not counted)
-    int pairsDrilled = 0;    // of the nine (symbol set, display order) pairs
+    long cards = 0;                  // presses that drew a new card
+    long passesChecked = 0;          // passes that ran to their end (the final, unfinished one is not counted)
+    int pairsDrilled = 0;            // of the nine (symbol set, display order) pairs
     std::vector<std::string> faults; // the first few, in words
     long faultCount = 0;
     MemoryUse afterWarmUp;

@@ -10,7 +10,6 @@
 #include "MainForm.h"
 #include "RusSyllables.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {

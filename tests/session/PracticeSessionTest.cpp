@@ -32,14 +32,18 @@ public:
 // (あ, い, う, ...), hiragana only unless the settings file says otherwise.
 struct Rig {
     explicit Rig(const std::string& settings = "[Main]\nSelected=0\n")
-        : random(test::alwaysFirst()), orders(random),
+        : random(test::alwaysFirst()),
+          orders(random),
           session(display, orders, folder.file("siloma.ini"), folder.file("siloma-progress.ini"))
     {
         writeBytes(folder.file("siloma.ini"), settings);
         notice = session.start();
     }
 
-    bool progressFileExists() const { return std::filesystem::exists(test::pathFromUtf8(folder.file("siloma-progress.ini"))); }
+    bool progressFileExists() const
+    {
+        return std::filesystem::exists(test::pathFromUtf8(folder.file("siloma-progress.ini")));
+    }
     std::string settingsText() const
     {
         std::string text = readBytes(folder.file("siloma.ini"));
@@ -88,8 +92,8 @@ TEST(PracticeSession, EachPressSaysWhichFacesItDrew)
         const char* order;
         std::vector<FacesDrawn> presses;
     };
-    for (const Case& c : {Case{"1", {{false, true}, {true, false}, {false, true}}},
-                          Case{"2", {{true, true}, {true, true}}}}) {
+    for (const Case& c :
+         {Case{"1", {{false, true}, {true, false}, {false, true}}}, Case{"2", {{true, true}, {true, true}}}}) {
         Rig rig(std::string("[Main]\nSelected=0\nShow=") + c.order + "\n");
         for (std::size_t press = 0; press < c.presses.size(); ++press)
             EXPECT_EQ(rig.session.press("").drawn, c.presses[press]) << "Show=" << c.order << ", press " << press;

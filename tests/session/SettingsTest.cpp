@@ -101,7 +101,8 @@ TEST(Settings, AWriteKeepsTheRestOfTheFile)
     const std::string file = folder.file("siloma.ini");
     writeBytes(file, "; mine\n[Practice]\nRows=1\nOther=x\n[Main]\nShow=1\n");
     writeSettings(file, settingsOf(SymbolSetKind::Hiragana, ShowOrderKind::SymbolFirst, {}, 4), {false, true});
-    EXPECT_EQ(withoutCarriageReturns(readBytes(file)), "; mine\n[Practice]\nRows=4\nOther=x\n[Main]\nShow=0\nSelected=0\n");
+    EXPECT_EQ(withoutCarriageReturns(readBytes(file)),
+              "; mine\n[Practice]\nRows=4\nOther=x\n[Main]\nShow=0\nSelected=0\n");
 }
 
 } // namespace

@@ -109,8 +109,7 @@ RunningChild::RunningChild(int pid, int output, std::string failure)
 }
 
 RunningChild::RunningChild(RunningChild&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1)),
-      failure_(std::move(other.failure_))
+    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1)), failure_(std::move(other.failure_))
 {
 }
 
@@ -156,7 +155,7 @@ bool RunningChild::hasEnded() const
 {
     if (pid_ <= 0)
         return true;
-    siginfo_t info {};
+    siginfo_t info{};
     // WNOWAIT leaves the child to be collected by finish().
     return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
 }
@@ -171,8 +170,8 @@ ChildOutcome RunningChild::finish(std::chrono::milliseconds deadline)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + deadline;
     const auto remainingMs = [&] {
-        return static_cast<int>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+        return static_cast<int>(
+            std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
     };
     char buffer[4096];
     for (;;) {

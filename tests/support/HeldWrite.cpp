@@ -72,7 +72,7 @@ bool HeldWrite::waitUntilHeld(std::chrono::milliseconds wait)
 {
     if (held_[0] < 0)
         return false;
-    pollfd ready {held_[0], POLLIN, 0};
+    pollfd ready{held_[0], POLLIN, 0};
     int polled = 0;
     while ((polled = ::poll(&ready, 1, static_cast<int>(wait.count()))) < 0 && errno == EINTR) {
     }

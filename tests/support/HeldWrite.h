@@ -16,8 +16,7 @@ class HeldWrite {
 public:
     // Runs body through runner (runInChild, runAsUser, ...: it makes the child) on a
     // thread of its own; in the child, body holds the first time it reaches step.
-    HeldWrite(files::seam::Step step,
-              std::function<std::string(const std::function<std::string()>&)> runner,
+    HeldWrite(files::seam::Step step, std::function<std::string(const std::function<std::string()>&)> runner,
               std::function<std::string()> body);
     ~HeldWrite(); // lets the write go on and waits for it
     HeldWrite(const HeldWrite&) = delete;

@@ -62,20 +62,20 @@ std::string runAsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
 // For a test that only real root can set up: skips it for everyone else, naming
 // what it needs. Use at the start of the test, or where the rest needs root.
 // The switch keeps an "else" after the macro from binding to its "if".
-#define SILOMA_SKIP_UNLESS_ROOT(what)                                                                          \
-    switch (0)                                                                                                 \
-    case 0:                                                                                                    \
-    default:                                                                                                   \
-        if (::siloma::test::runningAsRoot()) {                                                                 \
-        } else                                                                                                 \
+#define SILOMA_SKIP_UNLESS_ROOT(what)                                                                                  \
+    switch (0)                                                                                                         \
+    case 0:                                                                                                            \
+    default:                                                                                                           \
+        if (::siloma::test::runningAsRoot()) {                                                                         \
+        } else                                                                                                         \
             GTEST_SKIP() << "needs root: " << (what)
 
 // For the result of a runner: skips the test with the runner's reason when it
 // could not make its child.
-#define SILOMA_SKIP_IF_NO_CHILD(result)                                                                        \
-    switch (0)                                                                                                 \
-    case 0:                                                                                                    \
-    default:                                                                                                   \
-        if (!(result).starts_with("skip: ")) {                                                                 \
-        } else                                                                                                 \
+#define SILOMA_SKIP_IF_NO_CHILD(result)                                                                                \
+    switch (0)                                                                                                         \
+    case 0:                                                                                                            \
+    default:                                                                                                           \
+        if (!(result).starts_with("skip: ")) {                                                                         \
+        } else                                                                                                         \
             GTEST_SKIP() << (result).substr(6)

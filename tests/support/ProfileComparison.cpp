@@ -79,7 +79,8 @@ void ProfileComparison::judge(const ComparedFile& file, const std::vector<std::s
         const std::string oursKept = valueTextKeeping(file.bytes, section, key, kLineKept, kPiece);
         if (!agree(ours, theirsBefore[q], utf8)) {
             differs = true;
-            report(file, label + ": ours \"" + visibleBytes(ours) + "\", theirs \"" + visibleBytes(theirsBefore[q]) + "\"");
+            report(file,
+                   label + ": ours \"" + visibleBytes(ours) + "\", theirs \"" + visibleBytes(theirsBefore[q]) + "\"");
         } else if (!agree(oursKept, theirsBefore[q], utf8)) {
             differs = true;
             report(file, label + " keeping " + std::to_string(kLineKept) + " bytes of a line: ours \""
@@ -100,7 +101,8 @@ void ProfileComparison::judge(const ComparedFile& file, const std::vector<std::s
             report(file, "after the writes, " + label + " reads \"" + visibleBytes(theirsAfter[q]) + "\" instead of \""
                              + visibleBytes(expected) + "\"\n  written: " + visibleBytes(writtenBytes));
         }
-        if (section == "Main" && key == "Selected" && file.fixtureValueText && *file.fixtureValueText != theirsBefore[q]) {
+        if (section == "Main" && key == "Selected" && file.fixtureValueText
+            && *file.fixtureValueText != theirsBefore[q]) {
             ++fixtureRowsWrong;
             report(file, "the fixture table says \"" + visibleBytes(*file.fixtureValueText) + "\", the functions \""
                              + visibleBytes(theirsBefore[q]) + "\"");

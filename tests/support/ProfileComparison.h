@@ -48,11 +48,14 @@ public:
     int differing = 0;             // files our reader reads differently
     int writeThenReadFailures = 0; // files where the functions do not read back what was written, or lost a key
     int writeErrors = 0;
-    int fixtureRowsWrong = 0;      // fixture rows that the functions contradict
+    int fixtureRowsWrong = 0; // fixture rows that the functions contradict
     int utf8Files = 0;
     std::vector<std::string> failures; // the first few, with the file's bytes
 
-    bool allAgree() const { return differing == 0 && writeThenReadFailures == 0 && writeErrors == 0 && fixtureRowsWrong == 0; }
+    bool allAgree() const
+    {
+        return differing == 0 && writeThenReadFailures == 0 && writeErrors == 0 && fixtureRowsWrong == 0;
+    }
     // "compared N files: ..." for the test's output.
     std::string summary() const;
 

@@ -52,8 +52,9 @@ private:
     // Blanks, and bytes that look like blanks but may not be.
     std::string blank()
     {
-        static const std::string blanks[] = {"", "", "", " ", "  ", "\t", " \t ", "\v", "\f", "\x1A", "\x1A ",
-                                             "\x1C", "\x1F", "\xA0", "\x85", "\x7F", "\x01", "\x08", "\0"s};
+        static const std::string blanks[] = {"",     "",     "",     " ",     "  ",   "\t",   " \t ",
+                                             "\v",   "\f",   "\x1A", "\x1A ", "\x1C", "\x1F", "\xA0",
+                                             "\x85", "\x7F", "\x01", "\x08",  "\0"s};
         return pick(blanks);
     }
 
@@ -71,7 +72,8 @@ private:
 
     std::string sectionName()
     {
-        static const std::string names[] = {"Main", "Main", "main", "MAIN", "Other", "other", "Mai", "Mainx", "", "Ma in"};
+        static const std::string names[] = {"Main",  "Main", "main",  "MAIN", "Other",
+                                            "other", "Mai",  "Mainx", "",     "Ma in"};
         return name(names);
     }
 
@@ -86,10 +88,8 @@ private:
     {
         static const std::string plain[] = {"0", "1", "2", "257", "-1", "0x1", "$2", "1 ; note", "1=2", "", " 1 ", "x"};
         switch (below(10)) {
-        case 0:
-            return "\"" + pick(plain) + "\"";
-        case 1:
-            return "'" + pick(plain) + "'";
+        case 0: return "\"" + pick(plain) + "\"";
+        case 1: return "'" + pick(plain) + "'";
         case 2: {
             static const std::string odd[] = {"\"1", "1\"", "'1\"", "\"", "'", "\"\"", "''", "\"1\0\""s, "1\0 2"s};
             return pick(odd);
@@ -100,10 +100,8 @@ private:
             const std::string digits(length, static_cast<char>('0' + below(10)));
             return below(2) == 0 ? digits : "\"" + digits + "\"";
         }
-        case 4:
-            return pick(plain) + blank() + pick(plain);
-        default:
-            return pick(plain);
+        case 4: return pick(plain) + blank() + pick(plain);
+        default: return pick(plain);
         }
     }
 
@@ -127,18 +125,12 @@ private:
         case 1:
         case 2:
             return blank() + "[" + blank() + sectionName() + blank() + "]" + (below(6) == 0 ? " ; x" : "") + blank();
-        case 3:
-            return blank() + "[" + sectionName() + blank(); // no ']'
-        case 4:
-            return blank() + keyName() + blank(); // no '='
-        case 5:
-            return ";" + keyName() + "=" + value();
-        case 6:
-            return blank();
-        case 7:
-            return garbage();
-        default:
-            return blank() + keyName() + blank() + "=" + blank() + value() + blank();
+        case 3: return blank() + "[" + sectionName() + blank(); // no ']'
+        case 4: return blank() + keyName() + blank();           // no '='
+        case 5: return ";" + keyName() + "=" + value();
+        case 6: return blank();
+        case 7: return garbage();
+        default: return blank() + keyName() + blank() + "=" + blank() + value() + blank();
         }
     }
 

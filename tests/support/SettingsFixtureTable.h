@@ -38,7 +38,8 @@ inline std::string unescape(std::string_view text)
         const std::size_t close = text.find('}', i);
         if (c == '{' && !out.empty() && close != std::string_view::npos && close > i + 1
             && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                           text.begin() + static_cast<std::ptrdiff_t>(close), [](char d) { return d >= '0' && d <= '9'; })) {
+                           text.begin() + static_cast<std::ptrdiff_t>(close),
+                           [](char d) { return d >= '0' && d <= '9'; })) {
             const auto count = std::stoul(std::string(text.substr(i + 1, close - i - 1)));
             out.append(count - 1, out.back());
             i = close;

@@ -49,8 +49,9 @@ TempFolder::TempFolder(std::string_view name)
     static std::atomic<unsigned> counter{0};
     const fs::path root = temporaryRoot();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path folder = root / pathFromUtf8(std::string(name) + "-" + std::to_string(::GetCurrentProcessId())
-                                                   + "-" + std::to_string(counter++));
+        const fs::path folder = root
+                                / pathFromUtf8(std::string(name) + "-" + std::to_string(::GetCurrentProcessId()) + "-"
+                                               + std::to_string(counter++));
         if (::CreateDirectoryW(folder.c_str(), nullptr)) {
             path_ = utf8Of(folder);
             return;

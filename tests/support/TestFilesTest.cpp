@@ -48,8 +48,8 @@ TEST(TestFiles, WriteThatCannotBeDoneThrowsWithTheReason)
         writeBytes(folder.file("no-such-folder/file"), "x");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + folder.file("no-such-folder/file")
-                                                 + ": No such file or directory");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + folder.file("no-such-folder/file") + ": No such file or directory");
     }
 }
 

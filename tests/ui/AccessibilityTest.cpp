@@ -80,24 +80,24 @@ TEST_F(MainWindowTest, EveryControlOfTheMainWindowHasARussianName)
     build();
     showActive();
     expectNames(*window, {
-        {"SymbolDisplay", "Символ"},
-        {"RusPron", "Чтение"},
-        {"Label1", "Набор символов"},
-        {"Label2", "Порядок отображения"},
-        {"SymbolSet", "Набор символов"},
-        {"SymbolSetHiragana", "Хирагана"},
-        {"SymbolSetKatakana", "Катакана"},
-        {"SymbolSetBoth", "Оба"},
-        {"ShowFirst", "Порядок отображения"},
-        {"ShowFirstSymbol", "Сначала символ"},
-        {"ShowFirstReading", "Сначала русский слог"},
-        {"ShowFirstTogether", "Одновременно"},
-        {"ShowHiraBtn", "Годзюон - хирагана"},
-        {"ShowKataBtn", "Годзюон - катакана"},
-        {"HelpBtn", "Справка"},
-        {"ShowNextBtn", "Дальше!"},
-        {"ExitBtn", "Выход"},
-    });
+                             {"SymbolDisplay", "Символ"},
+                             {"RusPron", "Чтение"},
+                             {"Label1", "Набор символов"},
+                             {"Label2", "Порядок отображения"},
+                             {"SymbolSet", "Набор символов"},
+                             {"SymbolSetHiragana", "Хирагана"},
+                             {"SymbolSetKatakana", "Катакана"},
+                             {"SymbolSetBoth", "Оба"},
+                             {"ShowFirst", "Порядок отображения"},
+                             {"ShowFirstSymbol", "Сначала символ"},
+                             {"ShowFirstReading", "Сначала русский слог"},
+                             {"ShowFirstTogether", "Одновременно"},
+                             {"ShowHiraBtn", "Годзюон - хирагана"},
+                             {"ShowKataBtn", "Годзюон - катакана"},
+                             {"HelpBtn", "Справка"},
+                             {"ShowNextBtn", "Дальше!"},
+                             {"ExitBtn", "Выход"},
+                         });
 }
 
 TEST_F(MainWindowTest, EveryControlOfTheTableWindowsHasARussianName)
@@ -123,11 +123,13 @@ TEST_F(MainWindowTest, TheTablePicturesAreDescribedRowByRow)
         const char* title;
         std::vector<const char*> rows;
     } tables[] = {
-        {hiragana.findChild<QWidget*>("HiraganaImg"), "Годзюон: 71 знак хираганы с русским чтением",
+        {hiragana.findChild<QWidget*>("HiraganaImg"),
+         "Годзюон: 71 знак хираганы с русским чтением",
          {"あ а, い и, う у, え э, お о", "さ са, し си, す су, せ сэ, そ со", "は ха/ва, ひ хи, ふ фу, へ хэ/э, ほ хо",
           "や я, ゆ ю, よ ё", "わ ва, ん н, を о", "С нигори:", "だ да, ぢ ди/дзи, づ дзу, で дэ, ど до",
           "С ханнигори:", "ぱ па, ぴ пи, ぷ пу, ぺ пэ, ぽ по", "Обозначения: ゛ нигори, ゜ ханнигори, っ сокуон"}},
-        {katakana.findChild<QWidget*>("KatakanaImg"), "Годзюон: 71 знак катаканы с русским чтением",
+        {katakana.findChild<QWidget*>("KatakanaImg"),
+         "Годзюон: 71 знак катаканы с русским чтением",
          {"ア а, イ и, ウ у, エ э, オ о", "サ са, シ си, ス су, セ сэ, ソ со", "ヤ я, ユ ю, ヨ ё",
           "バ ба, ビ би, ブ бу, ベ бэ, ボ бо", "Обозначения: ゛ нигори, ゜ ханнигори, ッ сокуон"}},
     };
@@ -233,21 +235,32 @@ TEST_P(DrillDescriptions, NameTheSyllableOnScreen)
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, DrillDescriptions,
-    testing::Values(
-        DrillCase{"HiraganaGlyphFirst", 0, 0, 0,
-                  {{"Хирагана: а", "", "Хирагана: а, чтения нет", "Хирагана, символ"},
-                   {"Хирагана: а", "а", "Хирагана: а, чтение: а", "Чтение: а"},
-                   {"Хирагана: и", "", "Хирагана: и, чтения нет", "Хирагана, символ"}}},
-        DrillCase{"KatakanaReadingFirst", 1, 1, 0,
-                  {{"Пусто", "а", "Символа нет, чтение: а", "Чтение: а"},
-                   {"Катакана: а", "а", "Катакана: а, чтение: а", "Катакана: а"},
-                   {"Пусто", "и", "Символа нет, чтение: и", "Чтение: и"}}},
-        DrillCase{"BothTogetherKatakanaFirst", 2, 2, 71 + 5,
-                  {{"Катакана: ка", "ка", "Катакана: ка, чтение: ка", "Катакана: ка, чтение: ка"},
-                   {"Хирагана: а", "а", "Хирагана: а, чтение: а", "Хирагана: а, чтение: а"}}},
-        DrillCase{"BothGlyphFirstHiragana", 2, 0, 11,
-                  {{"Хирагана: щи/си", "", "Хирагана: щи/си, чтения нет", "Хирагана, символ"},
-                   {"Хирагана: щи/си", "щи/си", "Хирагана: щи/си, чтение: щи/си", "Чтение: щи/си"}}}),
+    testing::Values(DrillCase{"HiraganaGlyphFirst",
+                              0,
+                              0,
+                              0,
+                              {{"Хирагана: а", "", "Хирагана: а, чтения нет", "Хирагана, символ"},
+                               {"Хирагана: а", "а", "Хирагана: а, чтение: а", "Чтение: а"},
+                               {"Хирагана: и", "", "Хирагана: и, чтения нет", "Хирагана, символ"}}},
+                    DrillCase{"KatakanaReadingFirst",
+                              1,
+                              1,
+                              0,
+                              {{"Пусто", "а", "Символа нет, чтение: а", "Чтение: а"},
+                               {"Катакана: а", "а", "Катакана: а, чтение: а", "Катакана: а"},
+                               {"Пусто", "и", "Символа нет, чтение: и", "Чтение: и"}}},
+                    DrillCase{"BothTogetherKatakanaFirst",
+                              2,
+                              2,
+                              71 + 5,
+                              {{"Катакана: ка", "ка", "Катакана: ка, чтение: ка", "Катакана: ка, чтение: ка"},
+                               {"Хирагана: а", "а", "Хирагана: а, чтение: а", "Хирагана: а, чтение: а"}}},
+                    DrillCase{"BothGlyphFirstHiragana",
+                              2,
+                              0,
+                              11,
+                              {{"Хирагана: щи/си", "", "Хирагана: щи/си, чтения нет", "Хирагана, символ"},
+                               {"Хирагана: щи/си", "щи/си", "Хирагана: щи/си, чтение: щи/си", "Чтение: щи/си"}}}),
     [](const testing::TestParamInfo<DrillCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,10 +18,10 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -143,15 +143,40 @@ void key(int k)
 
 const Input inputs[] = {
     {"click on OK", [](THelpWnd& h) { QTest::mouseClick(okOf(h), Qt::LeftButton); }, THelpWnd::ResultOk},
-    {"Enter on OK", [](THelpWnd& h) { okOf(h)->setFocus(); key(Qt::Key_Return); }, THelpWnd::ResultOk},
-    {"keypad Enter on OK", [](THelpWnd& h) { okOf(h)->setFocus(); key(Qt::Key_Enter); }, THelpWnd::ResultOk},
-    {"Space on OK", [](THelpWnd& h) { okOf(h)->setFocus(); key(Qt::Key_Space); }, THelpWnd::ResultOk},
-    {"Tab, then Enter", [](THelpWnd&) { key(Qt::Key_Tab); key(Qt::Key_Return); }, THelpWnd::ResultOk},
+    {"Enter on OK",
+     [](THelpWnd& h) {
+         okOf(h)->setFocus();
+         key(Qt::Key_Return);
+     },
+     THelpWnd::ResultOk},
+    {"keypad Enter on OK",
+     [](THelpWnd& h) {
+         okOf(h)->setFocus();
+         key(Qt::Key_Enter);
+     },
+     THelpWnd::ResultOk},
+    {"Space on OK",
+     [](THelpWnd& h) {
+         okOf(h)->setFocus();
+         key(Qt::Key_Space);
+     },
+     THelpWnd::ResultOk},
+    {"Tab, then Enter",
+     [](THelpWnd&) {
+         key(Qt::Key_Tab);
+         key(Qt::Key_Return);
+     },
+     THelpWnd::ResultOk},
     {"close box", [](THelpWnd& h) { h.windowHandle()->close(); }, THelpWnd::ResultCancel},
     {"Enter in the text box", [](THelpWnd&) { key(Qt::Key_Return); }, StillOpen},
     {"keypad Enter in the text box", [](THelpWnd&) { key(Qt::Key_Enter); }, StillOpen},
     {"Esc in the text box", [](THelpWnd&) { key(Qt::Key_Escape); }, StillOpen},
-    {"Esc on OK", [](THelpWnd& h) { okOf(h)->setFocus(); key(Qt::Key_Escape); }, StillOpen},
+    {"Esc on OK",
+     [](THelpWnd& h) {
+         okOf(h)->setFocus();
+         key(Qt::Key_Escape);
+     },
+     StillOpen},
 };
 
 TEST_F(HelpWindow, EachInputClosesWithItsResultOrDoesNothing)
@@ -274,8 +299,7 @@ TEST_F(HelpWindow, IsCentredAtEveryOpening)
 void clickThroughWindowSystem(QWidget* control)
 {
     QWidget* window = control->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(window, control->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
     QCoreApplication::processEvents();
 }
 
@@ -340,8 +364,8 @@ TEST_F(HelpWindow, FrameAndButtons)
         EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         // (Qt adds the system menu hint to every window with a title bar.)
-        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                              | Qt::WindowContextHelpButtonHint));
+        EXPECT_FALSE(flags
+                     & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
         EXPECT_EQ(help.minimumSize(), help.maximumSize());
         EXPECT_EQ(okOf(help)->text(), QStringLiteral("OK"));
         EXPECT_TRUE(okOf(help)->isDefault());
@@ -362,9 +386,9 @@ TEST_F(HelpWindow, IsScaledForTheScreenDensity)
         QRect ok;
     };
     const Layout layouts[] = {
-        {96, 14, {561, 377}, {6, 6, 549, 334}, {247, 345, 75, 25}},    // text height 17
-        {120, 17, {693, 466}, {8, 8, 677, 412}, {305, 426, 93, 31}},   // the design
-        {144, 20, {792, 533}, {9, 9, 774, 471}, {349, 487, 106, 35}},  // text height 24
+        {96, 14, {561, 377}, {6, 6, 549, 334}, {247, 345, 75, 25}},       // text height 17
+        {120, 17, {693, 466}, {8, 8, 677, 412}, {305, 426, 93, 31}},      // the design
+        {144, 20, {792, 533}, {9, 9, 774, 471}, {349, 487, 106, 35}},     // text height 24
         {180, 26, {1023, 688}, {12, 12, 999, 608}, {450, 629, 138, 46}},  // 144 dpi, QT_SCALE_FACTOR 1.25: 31
         {192, 27, {1089, 732}, {13, 13, 1063, 647}, {479, 669, 146, 49}}, // text height 33
     };

@@ -2,11 +2,11 @@
 // offscreen platform: boxes and buttons pressed with Qt Test, files read back
 // from a temporary current folder.
 
+#include "AdditionsMenu.h"
+#include "GroupsDialog.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
-#include "AdditionsMenu.h"
 #include "ProgressKeeper.h"
-#include "GroupsDialog.h"
 #include "TotalsWnd.h"
 
 #include <QApplication>
@@ -105,8 +105,7 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
 
     QTableWidgetItem* hiraKa = totals.table(false)->item(1, 0);
     EXPECT_EQ(hiraKa->text(), QStringLiteral("か\nка"));
-    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(),
-              QStringLiteral("か ка: показан 1, верно 0, ошибок 1"));
+    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: показан 1, верно 0, ошибок 1"));
     QTableWidgetItem* kataKa = totals.table(true)->item(1, 0);
     EXPECT_EQ(kataKa->text(), QStringLiteral("カ\nка"));
     EXPECT_EQ(kataKa->background().color(), QColor(200, 30, 30)) << "the most missed: the deepest red";
@@ -268,7 +267,7 @@ TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
 // most missed only.
 TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
 {
-    TMainFormWnd& w = build(); // ascending orders; "Оба", "Сначала символ"
+    TMainFormWnd& w = build();                // ascending orders; "Оба", "Сначала символ"
     w.additionsMenu().missedAgain->trigger(); // "не знал" is there with an addition on
     whenShown<GroupsDialog>([](GroupsDialog& dialog) {
         dialog.presetButton(GroupPreset::All)->click();

@@ -28,24 +28,24 @@ using Layout = std::map<std::string, Placement>;
 
 // The design, as tabled for 120 dpi.
 const Layout designLayout = {
-    {"SymbolDisplay", {{236, 8, 80, 80}, 0}},     {"Label1", {{8, 101, 126, 21}, 17}},
-    {"Label2", {{199, 101, 172, 21}, 17}},       {"RusPron", {{322, 16, 159, 65}, 47}},
-    {"SymbolSet", {{8, 128, 185, 113}, 17}},     {"ShowFirst", {{199, 128, 210, 113}, 17}},
-    {"ShowHiraBtn", {{415, 120, 220, 25}, 17}},  {"ShowKataBtn", {{415, 151, 220, 25}, 17}},
-    {"ShowNextBtn", {{104, 247, 193, 33}, 23}},  {"HelpBtn", {{488, 192, 75, 25}, 17}},
-    {"ExitBtn", {{384, 247, 163, 33}, 23}},      {"SymbolSetHiragana", {{8, 22, 175, 29}, 0}},
-    {"SymbolSetBoth", {{8, 80, 175, 29}, 0}},    {"ShowFirstTogether", {{8, 80, 200, 29}, 0}},
+    {"SymbolDisplay", {{236, 8, 80, 80}, 0}},   {"Label1", {{8, 101, 126, 21}, 17}},
+    {"Label2", {{199, 101, 172, 21}, 17}},      {"RusPron", {{322, 16, 159, 65}, 47}},
+    {"SymbolSet", {{8, 128, 185, 113}, 17}},    {"ShowFirst", {{199, 128, 210, 113}, 17}},
+    {"ShowHiraBtn", {{415, 120, 220, 25}, 17}}, {"ShowKataBtn", {{415, 151, 220, 25}, 17}},
+    {"ShowNextBtn", {{104, 247, 193, 33}, 23}}, {"HelpBtn", {{488, 192, 75, 25}, 17}},
+    {"ExitBtn", {{384, 247, 163, 33}, 23}},     {"SymbolSetHiragana", {{8, 22, 175, 29}, 0}},
+    {"SymbolSetBoth", {{8, 80, 175, 29}, 0}},   {"ShowFirstTogether", {{8, 80, 200, 29}, 0}},
 };
 
 // The same at 96 dpi: every edge times 12/16, rounded half up; fonts likewise.
 const Layout layoutAt96 = {
-    {"SymbolDisplay", {{177, 6, 60, 60}, 0}},    {"Label1", {{6, 76, 95, 16}, 13}},
-    {"Label2", {{149, 76, 129, 16}, 13}},       {"RusPron", {{242, 12, 119, 49}, 35}},
-    {"SymbolSet", {{6, 96, 139, 85}, 13}},      {"ShowFirst", {{149, 96, 158, 85}, 13}},
-    {"ShowHiraBtn", {{311, 90, 165, 19}, 13}},  {"ShowKataBtn", {{311, 113, 165, 19}, 13}},
-    {"ShowNextBtn", {{78, 185, 145, 25}, 17}},  {"HelpBtn", {{366, 144, 56, 19}, 13}},
-    {"ExitBtn", {{288, 185, 122, 25}, 17}},     {"SymbolSetHiragana", {{6, 17, 131, 21}, 0}},
-    {"SymbolSetBoth", {{6, 60, 131, 22}, 0}},   {"ShowFirstTogether", {{6, 60, 150, 22}, 0}},
+    {"SymbolDisplay", {{177, 6, 60, 60}, 0}},  {"Label1", {{6, 76, 95, 16}, 13}},
+    {"Label2", {{149, 76, 129, 16}, 13}},      {"RusPron", {{242, 12, 119, 49}, 35}},
+    {"SymbolSet", {{6, 96, 139, 85}, 13}},     {"ShowFirst", {{149, 96, 158, 85}, 13}},
+    {"ShowHiraBtn", {{311, 90, 165, 19}, 13}}, {"ShowKataBtn", {{311, 113, 165, 19}, 13}},
+    {"ShowNextBtn", {{78, 185, 145, 25}, 17}}, {"HelpBtn", {{366, 144, 56, 19}, 13}},
+    {"ExitBtn", {{288, 185, 122, 25}, 17}},    {"SymbolSetHiragana", {{6, 17, 131, 21}, 0}},
+    {"SymbolSetBoth", {{6, 60, 131, 22}, 0}},  {"ShowFirstTogether", {{6, 60, 150, 22}, 0}},
 };
 
 // What the rule gives for each density this test runs at (its CMake block states
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
     };
     const auto near = [slack](const QRect& a, const QRect& b) {
         return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack
-            && std::abs(a.width() - b.width()) <= slack && std::abs(a.height() - b.height()) <= slack;
+               && std::abs(a.width() - b.width()) <= slack && std::abs(a.height() - b.height()) <= slack;
     };
 
     const QSize client = device(w.rect()).size();
@@ -132,12 +132,11 @@ TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
             EXPECT_GE(control->width(), control->sizeHint().width()) << name;
             EXPECT_GE(shown.width(), expected.width() - slack) << name;
         } else {
-            EXPECT_TRUE(near(shown, expected)) << name << ": " << shown.x() << "," << shown.y() << " "
-                                               << shown.width() << "x" << shown.height();
+            EXPECT_TRUE(near(shown, expected))
+                << name << ": " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
         }
         if (placement.fontHeight > 0) {
-            EXPECT_NEAR(control->font().pixelSize() * ratio, scaled(placement.fontHeight, row->num), ratio / 2)
-                << name;
+            EXPECT_NEAR(control->font().pixelSize() * ratio, scaled(placement.fontHeight, row->num), ratio / 2) << name;
             EXPECT_EQ(control->font().family(), siloma::TahomaFamily) << name;
         }
     }

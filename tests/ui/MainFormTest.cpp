@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, WithoutSettingsItStartsBlankOnBothAndGlyphFirst)
     EXPECT_EQ(w.KatakanaList.count(), 71);
     ASSERT_EQ(w.FullList.count(), 142);
     for (const auto& [full, source, row] : {std::tuple{0, &w.HiraganaList, 0}, std::tuple{70, &w.HiraganaList, 70},
-                                           std::tuple{71, &w.KatakanaList, 0}, std::tuple{141, &w.KatakanaList, 70}})
+                                            std::tuple{71, &w.KatakanaList, 0}, std::tuple{141, &w.KatakanaList, 70}})
         EXPECT_EQ(w.FullList.mask(full), source->mask(row)) << full;
 }
 
@@ -117,8 +117,8 @@ TEST_F(MainWindowTest, TheGlyphAreaShowsTheSurfaceEnlargedByWholePixelsInBlackAn
         for (int x = 0; x < size.width(); ++x) {
             const QRgb pixel = shown.pixel(x, y) & 0xffffffu;
             ASSERT_TRUE(pixel == 0 || pixel == 0xffffffu) << x << "," << y;
-            ASSERT_EQ(pixel == 0, siloma::test::isBlack(w.SymbolDisplay->surface(), x * 60 / size.width(),
-                                                        y * 60 / size.height()))
+            ASSERT_EQ(pixel == 0,
+                      siloma::test::isBlack(w.SymbolDisplay->surface(), x * 60 / size.width(), y * 60 / size.height()))
                 << x << "," << y;
         }
     }
@@ -264,8 +264,8 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrderAndNeverTheReadingBox)
 {
     TMainFormWnd& w = build();
     showActive();
-    const std::vector<QWidget*> order = {w.SymbolSet->item(2), w.ShowFirst->item(0), w.ShowHiraBtn, w.ShowKataBtn,
-                                         w.HelpBtn,           w.ShowNextBtn,         w.ExitBtn};
+    const std::vector<QWidget*> order = {
+        w.SymbolSet->item(2), w.ShowFirst->item(0), w.ShowHiraBtn, w.ShowKataBtn, w.HelpBtn, w.ShowNextBtn, w.ExitBtn};
     ASSERT_EQ(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i <= order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -309,13 +309,15 @@ TEST_P(StoredChoices, AreReadClampedAndSelected)
     EXPECT_EQ(static_cast<int>(w.session().cycle().ShowOrder), GetParam().order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, StoredChoices,
-    testing::Values(StoredCase{"1", "2", 1, 2}, StoredCase{"0", "1", 0, 1}, StoredCase{"3", "7", 2, 2},
-                    StoredCase{"255", "-1", 2, 2}, StoredCase{"256", "0x1", 0, 1}, StoredCase{"257", "$1", 1, 1},
-                    StoredCase{"-255", "-256", 1, 0}, StoredCase{"", "x", 2, 0}, StoredCase{"1a", "", 2, 0},
-                    StoredCase{"4294967297", "258", 2, 2}),
-    [](const testing::TestParamInfo<StoredCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Settings, StoredChoices,
+                         testing::Values(StoredCase{"1", "2", 1, 2}, StoredCase{"0", "1", 0, 1},
+                                         StoredCase{"3", "7", 2, 2}, StoredCase{"255", "-1", 2, 2},
+                                         StoredCase{"256", "0x1", 0, 1}, StoredCase{"257", "$1", 1, 1},
+                                         StoredCase{"-255", "-256", 1, 0}, StoredCase{"", "x", 2, 0},
+                                         StoredCase{"1a", "", 2, 0}, StoredCase{"4294967297", "258", 2, 2}),
+                         [](const testing::TestParamInfo<StoredCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST_F(MainWindowTest, DestroyingTheWindowWritesTheChoicesInForce)
 {

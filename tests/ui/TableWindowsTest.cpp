@@ -60,10 +60,18 @@ struct TableKind {
 };
 
 const TableKind kinds[] = {
-    {"hiragana", [](QWidget* owner) { return std::make_unique<THiraganaDisplayWnd>(owner); },
-     "Годзюон (таблица знаков) хираганы", "HiraganaImg", {7, 7, 650, 650}, ":/hiragana-table.png"},
-    {"katakana", [](QWidget* owner) { return std::make_unique<TKatakanaDisplayWnd>(owner); },
-     "Годзюон (таблица знаков) катаканы", "KatakanaImg", {8, 8, 651, 651}, ":/katakana-table.png"},
+    {"hiragana",
+     [](QWidget* owner) { return std::make_unique<THiraganaDisplayWnd>(owner); },
+     "Годзюон (таблица знаков) хираганы",
+     "HiraganaImg",
+     {7, 7, 650, 650},
+     ":/hiragana-table.png"},
+    {"katakana",
+     [](QWidget* owner) { return std::make_unique<TKatakanaDisplayWnd>(owner); },
+     "Годзюон (таблица знаков) катаканы",
+     "KatakanaImg",
+     {8, 8, 651, 651},
+     ":/katakana-table.png"},
 };
 
 QPushButton* closeButtonOf(QWidget& table)
@@ -238,8 +246,7 @@ TEST(TableWindows, GeometryIsInDevicePixelsOnThisScreen)
         EXPECT_LE((pictureRect.topLeft() - kind.pictureRect.topLeft()).manhattanLength(), 2 * slack) << kind.name;
         EXPECT_LE(std::abs(pictureRect.width() - kind.pictureRect.width()), slack) << kind.name;
         EXPECT_LE((closeRect.topLeft() - QPoint(296, 664)).manhattanLength(), 2 * slack) << kind.name;
-        EXPECT_LE(std::abs(closeRect.width() - 75) + std::abs(closeRect.height() - 25), 2 * slack)
-            << kind.name;
+        EXPECT_LE(std::abs(closeRect.width() - 75) + std::abs(closeRect.height() - 25), 2 * slack) << kind.name;
 
         const QPixmap shown = picture->pixmap();
         if (!shown.isNull()) {

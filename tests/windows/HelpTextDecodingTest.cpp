@@ -18,15 +18,15 @@ struct ByteCase {
 // From the Windows-1251 code chart.
 const ByteCase byteCases[] = {
     {0x41, u'A'},      {0x80, u'\u0402'}, // Ђ
-    {0x88, u'\u20AC'}, // €
-    {0x98, u'\uFFFD'}, // the one byte without a character
-    {0xA8, u'\u0401'}, // Ё
-    {0xB8, u'\u0451'}, // ё
-    {0xB9, u'\u2116'}, // №
-    {0xC0, u'\u0410'}, // А
-    {0xDF, u'\u042F'}, // Я
-    {0xE0, u'\u0430'}, // а
-    {0xFF, u'\u044F'}, // я
+    {0x88, u'\u20AC'},                    // €
+    {0x98, u'\uFFFD'},                    // the one byte without a character
+    {0xA8, u'\u0401'},                    // Ё
+    {0xB8, u'\u0451'},                    // ё
+    {0xB9, u'\u2116'},                    // №
+    {0xC0, u'\u0410'},                    // А
+    {0xDF, u'\u042F'},                    // Я
+    {0xE0, u'\u0430'},                    // а
+    {0xFF, u'\u044F'},                    // я
 };
 
 TEST(WindowsHelpTextDecoding, EachByteIsItsCharacter)

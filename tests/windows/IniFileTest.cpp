@@ -84,9 +84,7 @@ TEST(WindowsIniFile, FileHeldOpenByAnotherProgram)
         {"read", "rwd", "replaced"}, // under the reader, who keeps reading the old file
         {"read", "rw", "in place"},  // cannot be renamed (the C library's fopen shares so)
         {"read", "r", "refused"},    // writers refused
-        {"write", "rwd", "replaced"},
-        {"write", "rw", "in place"},
-        {"write", "r", "refused"},
+        {"write", "rwd", "replaced"}, {"write", "rw", "in place"}, {"write", "r", "refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.access) + ", sharing " + c.share);
@@ -165,9 +163,8 @@ TEST(WindowsIniFile, TwoProgramsEndingTogetherLeaveOneCompleteVersion)
         Signal gate("gate");
         ChildProcess first("end-program", {path, "1", "2", gate.name()});
         ChildProcess second("end-program", {path, "2", "1", gate.name()});
-        ASSERT_TRUE(first.started() && second.started())
-            << "round " << round << ": CreateProcessW failed with " << first.startError() << " / "
-            << second.startError();
+        ASSERT_TRUE(first.started() && second.started()) << "round " << round << ": CreateProcessW failed with "
+                                                         << first.startError() << " / " << second.startError();
         ::Sleep(100); // both waiting at the gate
         gate.set();
         EXPECT_EQ(first.waitForExit(60s), 0);

@@ -23,7 +23,7 @@ namespace {
 
 using namespace siloma::test;
 
-std::chrono::steady_clock::duration profileTime {};
+std::chrono::steady_clock::duration profileTime{};
 
 std::string profileString(const std::string& path, const std::string& section, const std::string& key)
 {
@@ -31,10 +31,9 @@ std::string profileString(const std::string& path, const std::string& section, c
     struct AddTime {
         std::chrono::steady_clock::time_point start;
         ~AddTime() { profileTime += std::chrono::steady_clock::now() - start; }
-    } addTime {start};
+    } addTime{start};
     char value[2048];
-    const DWORD length =
-        ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, path.c_str());
+    const DWORD length = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, path.c_str());
     return std::string(value, length);
 }
 
@@ -44,7 +43,7 @@ TEST(ProfileFunctions, ReaderAndWriterAgreeWithGetPrivateProfileStringA)
     const std::vector<CorpusQuery>& queries = corpusQueries();
     ProfileComparison comparison;
     TempFolder dir;
-    std::chrono::steady_clock::duration writeTime {};
+    std::chrono::steady_clock::duration writeTime{};
     int fileReadsWrong = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const ComparedFile& file = files[i];

@@ -33,16 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, WithFullStop,
     testing::Values(FullStopCase{u"", u""},
                     FullStopCase{u"Unable to write to ./siloma.ini", u"Unable to write to ./siloma.ini."},
-                    FullStopCase{u"Done.", u"Done."},                     // '.' itself
-                    FullStopCase{u"Wow!", u"Wow!"},                       // 0x21
-                    FullStopCase{u"(see above)", u"(see above)"},         // 0x29
-                    FullStopCase{u"a, b,", u"a, b,"},                     // 0x2C
-                    FullStopCase{u"dash -", u"dash -"},                   // 0x2D
-                    FullStopCase{u"trailing blank ", u"trailing blank "}, // 0x20
-                    FullStopCase{u"tab\t", u"tab\t"},
-                    FullStopCase{u"path/", u"path/."},                    // 0x2F: just above
-                    FullStopCase{u"code 0", u"code 0."},
-                    FullStopCase{u"Файл не найден", u"Файл не найден."},
+                    FullStopCase{u"Done.", u"Done."},                                    // '.' itself
+                    FullStopCase{u"Wow!", u"Wow!"},                                      // 0x21
+                    FullStopCase{u"(see above)", u"(see above)"},                        // 0x29
+                    FullStopCase{u"a, b,", u"a, b,"},                                    // 0x2C
+                    FullStopCase{u"dash -", u"dash -"},                                  // 0x2D
+                    FullStopCase{u"trailing blank ", u"trailing blank "},                // 0x20
+                    FullStopCase{u"tab\t", u"tab\t"}, FullStopCase{u"path/", u"path/."}, // 0x2F: just above
+                    FullStopCase{u"code 0", u"code 0."}, FullStopCase{u"Файл не найден", u"Файл не найден."},
                     FullStopCase{u"x", u"x."}),
     [](const testing::TestParamInfo<FullStopCase>& info) { return "Case" + std::to_string(info.index); });
 

@@ -91,9 +91,9 @@ TEST(RadioGroup, AllFourArrowKeysMoveTheSelectionAndTheFocusWrappingRound)
         Qt::Key key;
         int selected;
     };
-    for (const Step& step : {Step{Qt::Key_Right, 1}, Step{Qt::Key_Down, 2}, Step{Qt::Key_Down, 0},
-                             Step{Qt::Key_Left, 2}, Step{Qt::Key_Up, 1}, Step{Qt::Key_Right, 2},
-                             Step{Qt::Key_Right, 0}, Step{Qt::Key_Up, 2}}) {
+    for (const Step& step :
+         {Step{Qt::Key_Right, 1}, Step{Qt::Key_Down, 2}, Step{Qt::Key_Down, 0}, Step{Qt::Key_Left, 2},
+          Step{Qt::Key_Up, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_Right, 0}, Step{Qt::Key_Up, 2}}) {
         QTest::keyClick(QApplication::focusWidget(), step.key);
         EXPECT_EQ(w.group->itemIndex(), step.selected) << step.key;
         EXPECT_EQ(QApplication::focusWidget(), w.group->item(step.selected)) << step.key;

@@ -125,17 +125,16 @@ TEST_P(ImageListDrawTest, AddsExactlyTheMaskInkClippedToTheSurface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ImageListDrawTest,
-                         testing::Values(DrawCase{60, 60, {0, 0}}, DrawCase{100, 70, {3, 5}},
-                                         DrawCase{100, 70, {13, 0}}, DrawCase{61, 61, {1, 1}},
-                                         DrawCase{60, 60, {-7, -2}}, DrawCase{60, 60, {-59, 59}},
-                                         DrawCase{45, 37, {-3, -11}}, DrawCase{60, 60, {60, 0}},
-                                         DrawCase{60, 60, {0, -60}}, DrawCase{60, 60, {-1000000, 5}},
-                                         DrawCase{200, 61, {130, 3}}),
+                         testing::Values(DrawCase{60, 60, {0, 0}}, DrawCase{100, 70, {3, 5}}, DrawCase{100, 70, {13, 0}},
+                                         DrawCase{61, 61, {1, 1}}, DrawCase{60, 60, {-7, -2}},
+                                         DrawCase{60, 60, {-59, 59}}, DrawCase{45, 37, {-3, -11}},
+                                         DrawCase{60, 60, {60, 0}}, DrawCase{60, 60, {0, -60}},
+                                         DrawCase{60, 60, {-1000000, 5}}, DrawCase{200, 61, {130, 3}}),
                          [](const testing::TestParamInfo<DrawCase>& info) {
                              const DrawCase& c = info.param;
                              auto number = [](int n) { return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n); };
-                             return "Surface" + number(c.width) + "x" + number(c.height) + "At" + number(c.at.x())
-                                    + "_" + number(c.at.y());
+                             return "Surface" + number(c.width) + "x" + number(c.height) + "At" + number(c.at.x()) + "_"
+                                    + number(c.at.y());
                          });
 
 TEST(ImageListTest, GlyphOnWhiteLeavesExactlyItsMask)
@@ -176,8 +175,8 @@ TEST(ImageListTest, AppendAllCopiesBothSetsInOrder)
         const ImageList* source;
         int index;
     };
-    for (const Copy& c : {Copy{0, &hiragana, 0}, Copy{70, &hiragana, 70}, Copy{71, &katakana, 0},
-                          Copy{141, &katakana, 70}}) {
+    for (const Copy& c :
+         {Copy{0, &hiragana, 0}, Copy{70, &hiragana, 70}, Copy{71, &katakana, 0}, Copy{141, &katakana, 70}}) {
         EXPECT_EQ(full.mask(c.fullIndex), c.source->mask(c.index)) << c.fullIndex;
         QImage fromFull = blankSurface(Size, Size);
         QImage fromSource = blankSurface(Size, Size);

@@ -108,8 +108,7 @@ TEST_F(HelpText, MarkupIsKeptAsText)
 {
     const QByteArray markup = "{\\rtf1\\ansi {\\b bold}}\r\n<b>bold</b> &amp; <br>";
     write("Help.txt", markup);
-    EXPECT_EQ(loadHelpText("Help.txt"),
-              QStringLiteral("{\\rtf1\\ansi {\\b bold}}\n<b>bold</b> &amp; <br>"));
+    EXPECT_EQ(loadHelpText("Help.txt"), QStringLiteral("{\\rtf1\\ansi {\\b bold}}\n<b>bold</b> &amp; <br>"));
 }
 
 TEST_F(HelpText, RelativeNameIsLookedUpInTheCurrentDirectoryOfTheMoment)
@@ -126,8 +125,7 @@ TEST_F(HelpText, MissingFileNamesItsAbsolutePath)
 {
     EXPECT_EQ(errorOf("Help.txt"), cannotOpen("Help.txt", "No such file or directory"));
     EXPECT_EQ(errorOf("./Help.txt"), cannotOpen("Help.txt", "No such file or directory"));
-    EXPECT_EQ(errorOf("missing/Help.txt"),
-              cannotOpen("missing/Help.txt", "No such file or directory"));
+    EXPECT_EQ(errorOf("missing/Help.txt"), cannotOpen("missing/Help.txt", "No such file or directory"));
 }
 
 TEST_F(HelpText, FolderIsAnError)
@@ -191,8 +189,7 @@ TEST(Windows1251WithIconv, AgreesWithQtsConverter)
             all.append(static_cast<char>(b));
     }
     EXPECT_EQ(siloma::decodeWindows1251WithIconv(all), qt.decode(all));
-    EXPECT_EQ(siloma::decodeWindows1251WithIconv("\xC0\x98\xFF"),
-              QString::fromUtf8("А\xEF\xBF\xBDя"));
+    EXPECT_EQ(siloma::decodeWindows1251WithIconv("\xC0\x98\xFF"), QString::fromUtf8("А\xEF\xBF\xBDя"));
     EXPECT_EQ(siloma::decodeWindows1251WithIconv({}), QString());
 }
 #endif

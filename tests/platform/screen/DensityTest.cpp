@@ -24,9 +24,9 @@ TEST(Density, MulDivRoundsHalvesAwayFromZero)
     struct Case {
         int n, num, den, result;
     };
-    for (const Case& c : {Case{645, 12, 16, 484}, Case{287, 12, 16, 215}, Case{2, 3, 4, 2}, Case{1, 1, 2, 1},
-                          Case{3, 1, 2, 2}, Case{-3, 1, 2, -2}, Case{-1, 1, 3, 0}, Case{13, 96, 120, 10},
-                          Case{13, 144, 120, 16}, Case{7, 5, -2, -18}})
+    for (const Case& c :
+         {Case{645, 12, 16, 484}, Case{287, 12, 16, 215}, Case{2, 3, 4, 2}, Case{1, 1, 2, 1}, Case{3, 1, 2, 2},
+          Case{-3, 1, 2, -2}, Case{-1, 1, 3, 0}, Case{13, 96, 120, 10}, Case{13, 144, 120, 16}, Case{7, 5, -2, -18}})
         EXPECT_EQ(siloma::mulDiv(c.n, c.num, c.den), c.result) << c.n << " * " << c.num << " / " << c.den;
 }
 
@@ -166,14 +166,15 @@ TEST(UserScaleFactor, IsTheGlobalFactorTimesTheScreensOwn)
         {nullptr, name + "=1.75", 1.75},
         {"2", name + "=1.75", 3.5},
         {nullptr, "another-screen=2", 1},
-        {nullptr, "1.5;2", 1.5},     // position 0 is this screen
-        {nullptr, ";2", 1},          // only position 1 has a factor
-        {"0", "-1", 1},              // factors must be positive
-        {"many", "much", 1},         // and numbers
+        {nullptr, "1.5;2", 1.5}, // position 0 is this screen
+        {nullptr, ";2", 1},      // only position 1 has a factor
+        {"0", "-1", 1},          // factors must be positive
+        {"many", "much", 1},     // and numbers
     };
     for (const Case& c : cases) {
         const std::string label = std::string("QT_SCALE_FACTOR=") + (c.global ? c.global : "(unset)")
-            + " QT_SCREEN_SCALE_FACTORS=" + (c.screens.isEmpty() ? "(unset)" : c.screens.toStdString());
+                                  + " QT_SCREEN_SCALE_FACTORS="
+                                  + (c.screens.isEmpty() ? "(unset)" : c.screens.toStdString());
         if (c.global != nullptr)
             qputenv("QT_SCALE_FACTOR", c.global);
         else

@@ -11,8 +11,8 @@ namespace {
 
 TEST(FontSetup, TahomaIsUsedWhereverACopyIsInstalled)
 {
-    const bool installed = !QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                   QStringLiteral("wine/fonts/tahoma.ttf")).isEmpty();
+    const bool installed =
+        !QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("wine/fonts/tahoma.ttf")).isEmpty();
     const bool available = siloma::registerTahoma();
     if (!installed && !available)
         GTEST_SKIP() << "no copy of Tahoma on this machine";

@@ -103,8 +103,8 @@ TEST_P(KeepsTheFileWhatItWas, AfterAWrite)
             ::chmod(folder.c_str(), 0555);
         const auto act = [&] { return writeError(path, "Selected", 1); };
         std::string result = row.writer == Writer::GroupMember ? runAsUser(3000, 3000, {2000}, act)
-                             : row.writer == Writer::Nobody  ? runWithoutRootRights(act)
-                                                             : act();
+                             : row.writer == Writer::Nobody    ? runWithoutRootRights(act)
+                                                               : act();
         ::chmod(folder.c_str(), 0755);
         const std::optional<FileIdentity> after = identityOf(path);
         if (!identity || !after)
@@ -141,18 +141,17 @@ const std::string kAfter = "[Main]\nShow=1\nSelected=1\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, KeepsTheFileWhatItWas,
-    ::testing::Values(KeepRow{"own_file_replaced_in_one_step", kBefore, 0640, Writer::Self, false, false, "replaced", kAfter},
-                      KeepRow{"hard_link_written_in_place_both_names_see_it", kBefore, 0644, Writer::Self, true, false,
-                              "in place", kAfter},
-                      KeepRow{"group_member_writes_another_owners_file_in_place", kBefore, 0664, Writer::GroupMember,
-                              false, false, "in place", kAfter},
-                      KeepRow{"folder_that_takes_no_new_file_written_in_place", kBefore, 0644, Writer::Nobody, false,
-                              true, "in place", kAfter},
-                      KeepRow{"read_only_file_root_included", kBefore, 0444, Writer::Self, false, false, "error", ""},
-                      KeepRow{"read_only_file_of_an_unprivileged_writer", kBefore, 0444, Writer::Nobody, false, false,
-                              "error", ""},
-                      KeepRow{"full_disk_during_an_in_place_write", kPageSized, 0644, Writer::OnFullDisk, true, false,
-                              "error", ""}),
+    ::testing::Values(
+        KeepRow{"own_file_replaced_in_one_step", kBefore, 0640, Writer::Self, false, false, "replaced", kAfter},
+        KeepRow{"hard_link_written_in_place_both_names_see_it", kBefore, 0644, Writer::Self, true, false, "in place",
+                kAfter},
+        KeepRow{"group_member_writes_another_owners_file_in_place", kBefore, 0664, Writer::GroupMember, false, false,
+                "in place", kAfter},
+        KeepRow{"folder_that_takes_no_new_file_written_in_place", kBefore, 0644, Writer::Nobody, false, true,
+                "in place", kAfter},
+        KeepRow{"read_only_file_root_included", kBefore, 0444, Writer::Self, false, false, "error", ""},
+        KeepRow{"read_only_file_of_an_unprivileged_writer", kBefore, 0444, Writer::Nobody, false, false, "error", ""},
+        KeepRow{"full_disk_during_an_in_place_write", kPageSized, 0644, Writer::OnFullDisk, true, false, "error", ""}),
     [](const ::testing::TestParamInfo<KeepRow>& info) { return std::string(info.param.name); });
 
 // In a set-group-ID folder a new file takes the folder's group, not the writer's: the
@@ -199,10 +198,10 @@ TEST(IniFileIdentity, ASetGroupIdFolderDoesNotChangeTheFilesGroup)
 std::string accessListGivingUser4321Read()
 {
     const auto entry = [](unsigned tag, unsigned permissions, unsigned id) {
-        const unsigned char bytes[8] = {static_cast<unsigned char>(tag), static_cast<unsigned char>(tag >> 8),
+        const unsigned char bytes[8] = {static_cast<unsigned char>(tag),         static_cast<unsigned char>(tag >> 8),
                                         static_cast<unsigned char>(permissions), 0,
-                                        static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
-                                        static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24)};
+                                        static_cast<unsigned char>(id),          static_cast<unsigned char>(id >> 8),
+                                        static_cast<unsigned char>(id >> 16),    static_cast<unsigned char>(id >> 24)};
         return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
     };
     constexpr unsigned kUndefined = 0xFFFFFFFFu;

@@ -53,8 +53,8 @@ TEST(IniFileRead, LinesCutBetweenReadsAreWhole)
         // From a cut before the header's line end to one after the last key's line.
         for (std::size_t filler = kPiece - 30; filler <= kPiece + 2; ++filler) {
             SCOPED_TRACE("filler " + std::to_string(filler) + ", line end size " + std::to_string(lineEnd.size()));
-            const std::string file = ";" + std::string(filler - 1, '-') + lineEnd + "[Main]" + lineEnd + "Selected=12345"
-                                     + lineEnd + "Show=1" + lineEnd;
+            const std::string file = ";" + std::string(filler - 1, '-') + lineEnd + "[Main]" + lineEnd
+                                     + "Selected=12345" + lineEnd + "Show=1" + lineEnd;
             writeBytes(path, file);
             EXPECT_EQ(IniFile(path).ReadInteger("Main", "Selected", -1), 12345);
             EXPECT_EQ(IniFile(path).ReadInteger("Main", "Show", -1), 1);
@@ -86,9 +86,9 @@ TEST(IniFileRead, SeveralKeysInOnePassReadAsEachAlone)
     writeBytes(path, "[main]\r\nShow=0x10\r\n" + filler + "[Practice]\r\nRows = 5\r\nTypedAnswers=yes\r\n" + filler
                          + "[Main]\r\nSelected=1\r\n[Late]\r\nKey=-7");
     const IniFile settings(path);
-    const IniFile::Key keys[] = {{"Main", "Show", -1},       {"Main", "Selected", -1}, {"PRACTICE", "rows", -1},
-                                 {"Practice", "TypedAnswers", 3}, {"Practice", "Absent", 4}, {"Late", "Key", 0},
-                                 {"Absent", "Key", 9}};
+    const IniFile::Key keys[] = {
+        {"Main", "Show", -1},      {"Main", "Selected", -1}, {"PRACTICE", "rows", -1}, {"Practice", "TypedAnswers", 3},
+        {"Practice", "Absent", 4}, {"Late", "Key", 0},       {"Absent", "Key", 9}};
     // Literals from the rules: the first [main] is the section ("Selected" in the
     // second one is not read), "0x10" is 16, a value that is no number gives the default.
     const std::vector<std::int32_t> expected = {16, -1, 5, 3, 4, -7, 9};

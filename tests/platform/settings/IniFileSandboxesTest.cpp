@@ -69,17 +69,18 @@ TEST_P(OnAFileSystemThatRefuses, AMissingFileIsCreatedAndAnExistingOneChangedWit
     EXPECT_EQ(entriesOf(backing), "notes.ini siloma.ini");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, OnAFileSystemThatRefuses,
-    ::testing::Values(
-        // NFS homes and many FUSE file systems: no rename that refuses to replace.
-        FileSystemRow{"network_home", "rename-flags"},
-        // VirtualBox's shared folders: neither that rename, nor a folder's sync, nor links.
-        FileSystemRow{"shared_folder_of_a_virtual_machine", "rename-flags,folder-sync,link"},
-        // A file that cannot be renamed over, as one mounted on its own.
-        FileSystemRow{"file_that_cannot_be_replaced", "replace"},
-        FileSystemRow{"plain_pass_through", "none"}),
-    [](const ::testing::TestParamInfo<FileSystemRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, OnAFileSystemThatRefuses,
+                         ::testing::Values(
+                             // NFS homes and many FUSE file systems: no rename that refuses to replace.
+                             FileSystemRow{"network_home", "rename-flags"},
+                             // VirtualBox's shared folders: neither that rename, nor a folder's sync, nor links.
+                             FileSystemRow{"shared_folder_of_a_virtual_machine", "rename-flags,folder-sync,link"},
+                             // A file that cannot be renamed over, as one mounted on its own.
+                             FileSystemRow{"file_that_cannot_be_replaced", "replace"},
+                             FileSystemRow{"plain_pass_through", "none"}),
+                         [](const ::testing::TestParamInfo<FileSystemRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Containers and sandboxes mount single files: such a file cannot be replaced by
 // another one, and is written in place.
@@ -122,8 +123,9 @@ TEST(IniFileSandboxes, AWritersTemporaryFileOutlivesACleanUpInAnotherProcessName
     TempFolder dir;
     const std::string path = dir.file("siloma.ini");
     writeBytes(path, kNotes);
-    HeldWrite writer(Step::TemporaryFull, [](const auto& body) { return runInChild(body); },
-                     [&] { return writeError(path, "Selected", 1); });
+    HeldWrite writer(
+        Step::TemporaryFull, [](const auto& body) { return runInChild(body); },
+        [&] { return writeError(path, "Selected", 1); });
     ASSERT_TRUE(writer.waitUntilHeld(kHoldWait)) << writer.finish();
     const std::vector<std::string> live = temporariesIn(dir.path());
     ASSERT_EQ(live.size(), 1u);

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -66,7 +66,8 @@ TEST(IniFileWriteFailure, NonRegularFileInPlaceOfTheFileIsAWriteErrorAndIsNotOpe
             int opens = 0;
             alignas(inotify_event) char events[4096];
             for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
-                for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                for (char* at = events; at < events + n;
+                     at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
                     opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
             }
             ::close(watch);
@@ -325,7 +326,7 @@ TEST(IniFileWriteFailure, TemporaryFilesWhoseWriterIsGoneAreRemovedByTheNextWrit
     IniFile(path).WriteInteger("Main", "Selected", 1);
     ::close(live);
     EXPECT_EQ(readBytes(path), "[Main]\nSelected=1\n");
-    std::vector<std::string> kept{".other.ini.tmp-1-0", ".siloma.ini.tmp-1-1", ".siloma.ini.tmp-1-2",
+    std::vector<std::string> kept{".other.ini.tmp-1-0",  ".siloma.ini.tmp-1-1", ".siloma.ini.tmp-1-2",
                                   ".siloma.ini.tmp-1-4", ".siloma.ini.tmp-1-x", "siloma.ini"};
     if (root)
         kept.push_back(".siloma.ini.tmp-1-3");

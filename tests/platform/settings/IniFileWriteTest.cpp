@@ -41,25 +41,42 @@ TEST(IniFileWrite, ChangesOnlyTheKeyLineOrAddsWhatIsMissing)
          {{"Selected", 1}, {"Show", 2}},
          "; settings\r\n\r\n[Other]\r\nSelected=5\r\n\r\n[Main]\r\n  show = 2  \r\n; note\r\nselected=1 \r\n\r\n[Last]\r\nx=y"},
         {"key added after the section's last line, before its blank lines",
-         "[Main]\nSelected=1\n\n\n[Other]\nk=v\n", {{"Show", 2}},
+         "[Main]\nSelected=1\n\n\n[Other]\nk=v\n",
+         {{"Show", 2}},
          "[Main]\nSelected=1\nShow=2\n\n\n[Other]\nk=v\n"},
-        {"section appended to a file without final line end", "[Other]\r\nk=v", {{"Selected", 2}, {"Show", 0}},
+        {"section appended to a file without final line end",
+         "[Other]\r\nk=v",
+         {{"Selected", 2}, {"Show", 0}},
          "[Other]\r\nk=v\r\n[Main]\r\nSelected=2\r\nShow=0\r\n"},
-        {"key matched without case keeps its spelling", "[ mAIN ]\nSELECTED = 0\n", {{"Selected", 1}},
+        {"key matched without case keeps its spelling",
+         "[ mAIN ]\nSELECTED = 0\n",
+         {{"Selected", 1}},
          "[ mAIN ]\nSELECTED = 1\n"},
-        {"only the first of duplicate keys and sections", "[Main]\nSelected=0\nSelected=0\n[Main]\nSelected=0\n",
-         {{"Selected", 1}}, "[Main]\nSelected=1\nSelected=0\n[Main]\nSelected=0\n"},
-        {"key of the second Main section goes to the first", "[Main]\nA=1\n[Main]\nShow=1\n", {{"Show", 2}},
+        {"only the first of duplicate keys and sections",
+         "[Main]\nSelected=0\nSelected=0\n[Main]\nSelected=0\n",
+         {{"Selected", 1}},
+         "[Main]\nSelected=1\nSelected=0\n[Main]\nSelected=0\n"},
+        {"key of the second Main section goes to the first",
+         "[Main]\nA=1\n[Main]\nShow=1\n",
+         {{"Show", 2}},
          "[Main]\nA=1\nShow=2\n[Main]\nShow=1\n"},
         {"header on the last line without line end", "[Main]", {{"Selected", 2}}, "[Main]\nSelected=2\n"},
-        {"key on the last line without line end", "[Main]\r\nSelected=0", {{"Show", 1}},
+        {"key on the last line without line end",
+         "[Main]\r\nSelected=0",
+         {{"Show", 1}},
          "[Main]\r\nSelected=0\r\nShow=1\r\n"},
-        {"byte order mark kept", "\xEF\xBB\xBF[Main]\r\nSelected=0\r\n", {{"Selected", 1}},
+        {"byte order mark kept",
+         "\xEF\xBB\xBF[Main]\r\nSelected=0\r\n",
+         {{"Selected", 1}},
          "\xEF\xBB\xBF[Main]\r\nSelected=1\r\n"},
         {"lone CR line ends", "[Main]\rSelected=0\r", {{"Show", 1}}, "[Main]\rSelected=0\rShow=1\r"},
-        {"quoted and empty values replaced", "[Main]\nSelected=\"1\"\nShow=  \n", {{"Selected", 0}, {"Show", 2}},
+        {"quoted and empty values replaced",
+         "[Main]\nSelected=\"1\"\nShow=  \n",
+         {{"Selected", 0}, {"Show", 2}},
          "[Main]\nSelected=0\nShow=2  \n"},
-        {"a line without '=' is the key: it gets the value", "[Main]\n Selected \nSelected=0\n", {{"Selected", 1}},
+        {"a line without '=' is the key: it gets the value",
+         "[Main]\n Selected \nSelected=0\n",
+         {{"Selected", 1}},
          "[Main]\n Selected=1 \nSelected=0\n"},
         {"long value replaced whole", "[Main]\nSelected=" + nines + "\n", {{"Selected", 1}}, "[Main]\nSelected=1\n"},
         {"negative value", "[Main]\nShow=0\n", {{"Show", -5}}, "[Main]\nShow=-5\n"},
@@ -194,9 +211,9 @@ TEST(IniFileWrite, TwoWritersAtOnceLeaveOneCompleteVersion)
     while (!first.hasEnded() || !second.hasEnded()) {
         const std::string bytes = readBytes(path);
         ++reads;
-        const bool whole = bytes.size() == 25 && bytes.starts_with("[Main]\nSelected=") && bytes.substr(17, 6) == "\nShow="
-                           && bytes.ends_with("\n") && bytes[16] >= '0' && bytes[16] <= '2' && bytes[23] >= '0'
-                           && bytes[23] <= '2';
+        const bool whole = bytes.size() == 25 && bytes.starts_with("[Main]\nSelected=")
+                           && bytes.substr(17, 6) == "\nShow=" && bytes.ends_with("\n") && bytes[16] >= '0'
+                           && bytes[16] <= '2' && bytes[23] >= '0' && bytes[23] <= '2';
         if (!whole && ++torn == 1)
             ADD_FAILURE() << "torn version: " << bytes;
     }

@@ -154,8 +154,8 @@ TEST(ProfileFunctionsUnderWine, ReaderAndWriterAgreeWithThem)
     }
     for (const std::string& failure : comparison.failures)
         ADD_FAILURE() << failure;
-    std::cout << comparison.summary() << " (" << answers.size() << " answers of the profile functions); Wine answered in "
-              << seconds << " s\n";
+    std::cout << comparison.summary() << " (" << answers.size()
+              << " answers of the profile functions); Wine answered in " << seconds << " s\n";
     EXPECT_TRUE(comparison.allAgree());
 }
 

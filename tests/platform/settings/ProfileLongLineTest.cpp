@@ -68,9 +68,9 @@ TEST(ProfileLongLine, ReadsLongLinesAsTheRulesDo)
 // the value's bound, read whole and with a few bytes of each line kept.
 TEST(ProfileLongLine, AnswersAsTheWholeLineOnRandomFiles)
 {
-    const std::vector<std::string> tokens = {"[", "]", "=", " ", "\t", "\x1A", "\0"s, "\"", "'",
-                                             "Main", "Show", "M", "x", "\r", "\n", "\r\n", "\xEF\xBB\xBF",
-                                             "\nShow=", "\n[Main]\n", "\n[ main ]"};
+    const std::vector<std::string> tokens = {
+        "[",    "]", "=", " ",  "\t", "\x1A", "\0"s,          "\"",      "'",          "Main",
+        "Show", "M", "x", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\nShow=", "\n[Main]\n", "\n[ main ]"};
     std::mt19937 random(2812);
     std::uniform_int_distribution<std::size_t> pick(0, tokens.size() - 1);
     std::uniform_int_distribution<int> percent(0, 99);

@@ -5,8 +5,8 @@
 // value texts.
 
 #include "ChildRun.h"
-#include "Privileges.h"
 #include "IniFile.h"
+#include "Privileges.h"
 #include "SettingsFixtureTable.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>

@@ -48,8 +48,8 @@ int result(int done)
 void* start(struct fuse_conn_info* connection, struct fuse_config* config)
 {
     static_cast<void>(connection);
-    config->use_ino = 1;      // the backing files' inode numbers: identities compare as there
-    config->hard_remove = 1;  // no hidden copies of removed open files in listings
+    config->use_ino = 1;     // the backing files' inode numbers: identities compare as there
+    config->hard_remove = 1; // no hidden copies of removed open files in listings
     config->entry_timeout = 0;
     config->attr_timeout = 0;
     config->negative_timeout = 0;
@@ -199,7 +199,7 @@ int fsyncOp(const char* path, int dataOnly, struct fuse_file_info* file)
 }
 
 int readdirOp(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* file,
-                     enum fuse_readdir_flags flags)
+              enum fuse_readdir_flags flags)
 {
     static_cast<void>(offset);
     static_cast<void>(file);
@@ -236,7 +236,7 @@ int fsyncdirOp(const char* path, int dataOnly, struct fuse_file_info* file)
 
 fuse_operations operations()
 {
-    fuse_operations all {};
+    fuse_operations all{};
     all.getattr = getattrOp;
     all.readlink = readlinkOp;
     all.mknod = mknodOp;
