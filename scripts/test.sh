@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the C++ files' format (scripts/check-format.sh),
+# Installs what is missing, checks the C++ files' format (scripts/check-format.sh)
+# and the commit messages (scripts/check-commits.sh),
 # then builds and tests four ways: every test under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets for a
 # bounded number of inputs, the Windows build with mingw-w64 tested under Wine
@@ -21,16 +22,12 @@ stage_start=$SECONDS
 stage() { stage_start=$SECONDS; echo "== $1"; }
 took() { echo "== $1 took $((SECONDS - stage_start)) s"; }
 
-# The format check (scripts/check-format.sh) is wired in but runs only once the
-# tree has been formatted: the commit that formats it adds .git-blame-ignore-revs,
-# which names that commit for git blame. Until then the check would fail.
-if [ -f "$root/.git-blame-ignore-revs" ]; then
-  stage "format check"
-  "$root/scripts/check-format.sh"
-  took "format check"
-else
-  echo "== format check skipped: the tree is not formatted yet (no .git-blame-ignore-revs)"
-fi
+# The C++ files in clang-format's layout, and commit messages with a short
+# subject and a body: checked first, as they take seconds.
+stage "format and commit messages"
+"$root/scripts/check-format.sh"
+"$root/scripts/check-commits.sh"
+took "format and commit messages"
 
 stage "sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DSILOMA_SANITIZE=ON -DSILOMA_WERROR=ON \
