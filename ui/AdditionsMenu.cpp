@@ -8,9 +8,9 @@ namespace siloma {
 
 namespace {
 
-QAction* makeAction(QMenu& menu, QWidget& window, const QString& text, const QKeySequence& key, bool checkable)
+QAction* makeAction(QObject& owner, QWidget& window, const QString& text, const QKeySequence& key, bool checkable)
 {
-    QAction* action = menu.addAction(text);
+    auto* action = new QAction(text, &owner);
     action->setShortcut(key);
     action->setShortcutVisibleInContextMenu(true);
     action->setCheckable(checkable);
@@ -22,20 +22,14 @@ QAction* makeAction(QMenu& menu, QWidget& window, const QString& text, const QKe
 
 AdditionsMenu::AdditionsMenu(QWidget& window)
     : QObject(&window),
-      menu_(new QMenu(&window)),
-      typedAnswers(makeAction(*menu_, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                              true)),
-      missedAgain(makeAction(*menu_, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R),
+      typedAnswers(makeAction(*this, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T), true)),
+      missedAgain(makeAction(*this, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R),
                              true)),
-      notKnown(makeAction(*menu_, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
-      groups(makeAction(*menu_, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
-      totals(makeAction(*menu_, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false))
+      notKnown(makeAction(*this, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
+      groups(makeAction(*this, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
+      totals(makeAction(*this, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false)),
+      window_(window)
 {
-    // The two windows after the marks.
-    menu_->insertSeparator(groups);
-    // The separator goes before "Не знал": it is a mark, not a choice.
-    menu_->insertSeparator(notKnown);
-    menu_->setAccessibleName(QStringLiteral("Дополнения"));
     notKnown->setEnabled(false);
     connect(typedAnswers, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(missedAgain, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
@@ -53,9 +47,27 @@ Additions AdditionsMenu::additions() const
     return {typedAnswers->isChecked(), missedAgain->isChecked()};
 }
 
+QMenu& AdditionsMenu::menu()
+{
+    if (menu_ == nullptr) {
+        menu_ = new QMenu(&window_);
+        menu_->setAccessibleName(QStringLiteral("Дополнения"));
+        // The two marks, then "Не знал" after a separator (it is a mark of the
+        // card, not a choice), then the two windows after another.
+        menu_->addAction(typedAnswers);
+        menu_->addAction(missedAgain);
+        menu_->addSeparator();
+        menu_->addAction(notKnown);
+        menu_->addSeparator();
+        menu_->addAction(groups);
+        menu_->addAction(totals);
+    }
+    return *menu_;
+}
+
 void AdditionsMenu::popup(const QPoint& globalPos)
 {
-    menu_->popup(globalPos);
+    menu().popup(globalPos);
 }
 
 } // namespace siloma

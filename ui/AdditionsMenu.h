@@ -1,7 +1,7 @@
 #pragma once
 // The main window's context menu: the learner's additions to the drill, each
-// with its key. The keys work with the menu closed too. Other entries may be
-// added to menu() after the ones made here.
+// with its key. The keys work with the menu closed, and before it was first
+// opened, too. Other entries may be added to menu() after the ones made here.
 
 #include "Additions.h"
 
@@ -17,13 +17,9 @@ class AdditionsMenu : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the menu, owned by window, and puts its actions' keys on window.
+    // Makes the actions and puts their keys on window; the menu itself is made
+    // when it first opens, so that a start that never opens it does not pay for it.
     explicit AdditionsMenu(QWidget& window);
-
-private:
-    QMenu* const menu_; // a child of the window, made first: the actions are its entries
-
-public:
 
     // "Вводить ответ" (Ctrl+T) and "Повторять ошибки" (Ctrl+R), checkable.
     QAction* const typedAnswers;
@@ -40,13 +36,20 @@ public:
 
     // Opens the menu at globalPos (the pointer's place, or where a key asked for it).
     void popup(const QPoint& globalPos);
-    QMenu& menu() { return *menu_; }
+    // The menu, made now if it was not yet: a child of the window.
+    QMenu& menu();
+    // Whether the menu has been made.
+    bool menuMade() const { return menu_ != nullptr; }
 
 signals:
     // The learner checked or unchecked an addition.
     void additionsChosen();
     // The learner chose "Не знал".
     void notKnownChosen();
+
+private:
+    QWidget& window_;
+    QMenu* menu_ = nullptr;
 };
 
 } // namespace siloma

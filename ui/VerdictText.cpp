@@ -38,17 +38,7 @@ QString verdictAnnouncement(const siloma::CardVerdict& verdict, std::string_view
     return QStringLiteral("Неверно: ") + shown + QStringLiteral(", ваш ответ: ") + typed;
 }
 
-VerdictLook::VerdictLook(QLineEdit& box)
-    : box_(box),
-      plainFont_(box.font()),
-      plainPalette_(box.palette()),
-      rightPalette_(plainPalette_),
-      wrongPalette_(plainPalette_)
-{
-    // Made once: a press should not pay for building palettes.
-    rightPalette_.setColor(QPalette::Text, QColor(0, 110, 0));
-    wrongPalette_.setColor(QPalette::Text, QColor(190, 0, 0));
-}
+VerdictLook::VerdictLook(QLineEdit& box) : box_(box), plainFont_(box.font()), plainPalette_(box.palette()) {}
 
 void VerdictLook::showPlain(const QString& text)
 {
@@ -62,7 +52,14 @@ void VerdictLook::showPlain(const QString& text)
 void VerdictLook::showVerdict(const siloma::CardVerdict& verdict, std::string_view reading)
 {
     const QString text = verdictShown(verdict, reading);
-    box_.setPalette(verdict.right ? rightPalette_ : wrongPalette_);
+    if (!rightPalette_) {
+        // Made at the first verdict, once: a start without one, and a press
+        // after it, do not pay for them.
+        rightPalette_ = wrongPalette_ = plainPalette_;
+        rightPalette_->setColor(QPalette::Text, QColor(0, 110, 0));
+        wrongPalette_->setColor(QPalette::Text, QColor(190, 0, 0));
+    }
+    box_.setPalette(verdict.right ? *rightPalette_ : *wrongPalette_);
     // A reading with the learner's answer beside it may not fit at the box's size:
     // its font is made smaller in steps of a tenth until it does. The reading
     // alone always fits (the box is made for the longest), and is not measured:

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 class QLineEdit;
@@ -36,8 +37,8 @@ private:
     QLineEdit& box_;
     QFont plainFont_;
     QPalette plainPalette_;
-    QPalette rightPalette_;
-    QPalette wrongPalette_;
+    std::optional<QPalette> rightPalette_;
+    std::optional<QPalette> wrongPalette_;
     bool marked_ = false; // in a verdict's colour
     bool shrunk_ = false; // in a smaller font, to fit
 };

@@ -94,6 +94,23 @@ TEST_F(PracticeWindowTest, TheRightButtonAndShiftF10OpenTheMenu)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F10 alone is no menu key";
 }
 
+// A start that never opens the menu does not make it; its keys work before.
+TEST_F(PracticeWindowTest, TheMenuIsMadeWhenFirstOpenedAndItsKeysWorkBefore)
+{
+    TMainFormWnd& w = build();
+    showActive();
+    EXPECT_FALSE(menu().menuMade());
+    w.ShowNextBtn->setFocus();
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(w.session().additions().typedAnswers) << "Ctrl+T before the menu was ever made";
+    EXPECT_FALSE(menu().menuMade());
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu().menuMade());
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu().menu());
+    EXPECT_TRUE(menu().typedAnswers->isChecked());
+    closeMenu();
+}
+
 TEST_F(PracticeWindowTest, OffTheReadingBoxNeverTakesTypingAndNothingIsWrittenButMain)
 {
     TMainFormWnd& w = build();
