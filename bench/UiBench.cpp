@@ -1,8 +1,9 @@
 // Costs of the windows, measured in the process against the real main window on
 // Qt's offscreen platform (unless QT_QPA_PLATFORM names another): one press of
 // "Дальше!" under each display order, from its handler to the repainted glyph
-// area and reading box; showing a table window, the first time and again; and
-// opening and closing the help window with a 100 KB help text. Each benchmark
+// area and reading box; showing a table window, the first time and again; the
+// first opening of the context menu; and opening and closing the help window
+// with a 100 KB help text. Each benchmark
 // checks that what it times really reached the screen, and fails otherwise.
 
 #include "AdditionsMenu.h"
@@ -262,6 +263,34 @@ BENCHMARK(BM_ShowTableFirst)
     ->ArgName("katakana")
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The context menu opened for the first time after start-up, in a main window
+// made afresh (untimed) for each opening: from the request (the right button,
+// the Menu key or Shift+F10 all come to popup) to the menu's first paint.
+void BM_FirstContextMenu(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ShownMainWindow main;
+        const auto start = Clock::now();
+        siloma::AdditionsMenu& additions = main.window.additionsMenu();
+        additions.popup(main.window.mapToGlobal(QPoint(5, 5)));
+        PaintCounter painted;
+        painted.watch(&additions.menu());
+        if (!processEventsUntil([&] { return painted.count(&additions.menu()) > 0; })) {
+            state.SkipWithError("the context menu was never painted");
+            break;
+        }
+        state.SetIterationTime(secondsSince(start));
+        additions.menu().close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FirstContextMenu)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)

@@ -107,6 +107,8 @@ def main():
               f"BM_ShowTableFirst/katakana:{katakana}/iterations:20/repeats:5/manual_time", "ms", 5)
         timed(f"{label} table window shown again", ui,
               f"BM_ShowTableAgain/katakana:{katakana}/repeats:5/manual_time", "ms", 5)
+    timed("the context menu, first opened after start-up", ui,
+          "BM_FirstContextMenu/iterations:20/repeats:5/manual_time", "ms", 20)
     timed("help window opened and closed, 100 KB text", ui, "BM_HelpWindow/repeats:5/manual_time", "ms", 20)
     timed("table pictures prepared after the first paint", ui,
           "BM_TablePicturesAfterFirstPaint/iterations:10/repeats:3/manual_time", "ms", None)
