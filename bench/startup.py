@@ -3,7 +3,7 @@
 
 The program and the baseline (a bare dialog with the same controls) run
 alternately, A B A B, each in a fresh empty directory, on Qt's offscreen
-platform and in an Xvfb X server. Under Xvfb they run both inside a D-Bus
+platform and in an Xvfb X server under openbox. Under Xvfb they run both inside a D-Bus
 session (a private bus daemon, whose address they are given) and outside one
 (no address, as in a bare X session), all four alternately in one X server: on
 X11 the first accessibility event of a Qt program (any widget's text or state
@@ -53,8 +53,8 @@ from contextlib import contextmanager
 
 PAINT_TIMEOUT_S = 30
 SETTLE_S = 0.5
-GOAL_RATIO = 1.05
-GOAL_EXTRA_MIB = 4.0
+GOAL_RATIO = 1.02
+GOAL_EXTRA_MIB = 1.5
 
 # What the time up to each trace point is spent on: the phase that the mark ends.
 PHASE_NAMES = {
@@ -164,6 +164,34 @@ def xvfb_display(workdir):
 
 
 @contextmanager
+def window_manager(display):
+    """openbox on display, as a desktop has a window manager that maps the
+    program's window (and reparents it into its frame); yields True once it
+    manages the screen, or False when openbox is not installed."""
+    if shutil.which("openbox") is None:
+        yield False
+        return
+    env = dict(os.environ, DISPLAY=display)
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        # A window manager names itself on the root window once it runs.
+        deadline = time.monotonic() + 15
+        while shutil.which("xprop") is not None and time.monotonic() < deadline:
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                   capture_output=True, text=True)
+            if "window id" in probe.stdout:
+                break
+            time.sleep(0.05)
+        else:
+            time.sleep(1)
+        yield True
+    finally:
+        manager.terminate()
+        manager.wait()
+
+
+@contextmanager
 def session_bus():
     """A private D-Bus session bus, as every desktop has one; yields its address,
     or None when dbus-daemon is not installed."""
@@ -236,7 +264,7 @@ def folder_cases(large_mib, workroot):
     progress = "additions on, a year of progress (100,000 answers)"
     cases = {
         "additions off": ({"siloma.ini": SMALL_SETTINGS}, None, None, None),
-        "additions on": ({"siloma.ini": ADDITIONS_ON}, "additions off", 2.0, None),
+        "additions on": ({"siloma.ini": ADDITIONS_ON}, "additions off", 1.0, None),
         progress: ({"siloma.ini": ADDITIONS_ON, "siloma-progress.ini": year_of_progress()}, "additions on", 5.0, 1.0),
     }
     if large_mib > 0:
@@ -450,7 +478,9 @@ def main():
                 # Every bus case in one X server, so that each start outside a
                 # session finds the bus that D-Bus started on the display for the
                 # first (the unmeasured warm-up), as it would in a bare X session.
-                with xvfb_display(workroot) as display:
+                with xvfb_display(workroot) as display, window_manager(display) as managed:
+                    if not managed:
+                        print("xvfb: openbox is not installed: measured without a window manager", file=sys.stderr)
                     env = dict(base_env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
                     starts = {(case, name): (path, with_bus(env, BUS_CASES[case][1](bus, workroot)))
                               for case in bus_cases for name, path in programs.items()}
