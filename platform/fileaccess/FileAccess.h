@@ -1,9 +1,13 @@
 #pragma once
-// The few file operations the settings file and the help text need, over the
-// system's own calls: one implementation for POSIX systems and one for Windows,
-// chosen when building. Plain C++, no Qt. Paths are in the system's encoding (UTF-8
-// on Windows, where "/" and "\" both separate folders). Nothing here throws for a
-// failure of the system: results say what happened.
+// The system's file operations, one implementation for POSIX systems and one for
+// Windows, chosen when building: files opened by name with links followed by one
+// rule, the facts a writer goes by, a file replaced whole beside its folder's lock,
+// and what a killed writer left behind. Most callers want a whole file read, replaced
+// or moved aside in one call (WholeFiles.h), which does every step below for them;
+// the settings file's in-place edit (IniFile::WriteInteger) uses the steps
+// themselves. Plain C++, no Qt. Paths are in the system's encoding (UTF-8 on Windows,
+// where "/" and "\" both separate folders). Nothing here throws for a failure of the
+// system: results say what happened.
 
 #include <chrono>
 #include <cstdint>
@@ -113,6 +117,10 @@ struct OpenResult {
     OpenStatus status = OpenStatus::Failed;
     File file;
     Place place; // known when Opened, and when Missing in a folder that exists
+    // When not Opened, why: the system's error code (errno; on Windows GetLastError's),
+    // with one of the system's own codes for what the file access refuses by itself (a
+    // folder, a device, a link not followed).
+    int error = 0;
 };
 
 // Opens a regular file for reading without waiting on a pipe or a device;
@@ -193,8 +201,14 @@ bool recoverInterruptedReplacement(const std::string& path);
 // path of the copy, whole, or "" when no copy could be made.
 std::string keepCopyBeside(const Place& place, std::string_view bytes);
 
+// How long a writer waits for the folder lock that another writer holds.
+inline constexpr std::chrono::milliseconds kFolderLockWait {5000};
+
 // An exclusive lock of the folder that holds a path, shared by all programs that
 // take it the same way; released when the object goes, or when the process ends.
+// On POSIX systems each taking is its own lock: a second one in the same process
+// waits for the first like any other. On Windows the thread that holds the lock
+// takes it again at once.
 class FolderLock {
 public:
     FolderLock() = default;
@@ -225,21 +239,5 @@ private:
     Handle handle_ = -1;
 #endif
 };
-
-// A whole file read at once (the help text): its bytes, or why it could not be read.
-struct WholeFile {
-    bool read = false;
-    std::string bytes;
-    std::string systemText; // when not read: the system's text for the error, UTF-8
-};
-
-// Reads the regular file at path whole. Other readers are let in and writers kept
-// out while it is read: on Windows a file that another program holds open for
-// writing is refused (POSIX systems have no such refusal). A folder, a pipe or a
-// device is refused without blocking and without reading from it, and so is a file
-// of more than maxBytes. systemText is the system's message for the error, in the
-// user's language, as the system words it ("No such file or directory", "The
-// system cannot find the file specified.").
-WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace siloma::files
