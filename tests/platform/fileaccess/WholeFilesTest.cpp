@@ -1,6 +1,8 @@
-// The whole-file calls of the file access on real files in a temporary folder:
-// read whole within a bound and saying why not, replaced whole under the folder's
-// lock by two writers at once, moved aside without ever replacing a file, on an
+// The whole-file calls of the file access on real files in a temporary folder: the
+// progress file's life (created, read back, replaced keeping its mode, left alone
+// when it has another name, moved aside when damaged); a read within a bound that
+// says why it read nothing; replacements that fail a step, and two writers at once
+// under the folder's lock; moving aside without ever replacing a file, on an
 // ordinary file system and on the tests' own FUSE file system, which refuses what
 // network file systems and shared folders refuse.
 
@@ -67,7 +69,93 @@ std::string linkTarget(const std::string& path)
     return error ? "<no link>" : target.string();
 }
 
+ino_t inodeOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
 } // namespace
+
+// ---- The progress file's life --------------------------------------------------
+
+TEST(WholeFiles, AMissingFileIsCreatedWithTheBytesAndReadBack)
+{
+    TempFolder folder;
+    const std::string name = folder.file("siloma-progress.ini");
+    EXPECT_EQ(readWholeRegularFile(name, 100, WhileReading::LetWritersIn).status, Status::Missing);
+    EXPECT_EQ(writeOutcome(name, "siloma-progress 1\nend\n"), "written");
+    EXPECT_EQ(readBytes(name), "siloma-progress 1\nend\n");
+    const WholeFile content = readWholeRegularFile(name, 100, WhileReading::LetWritersIn);
+    EXPECT_EQ(content.status, Status::Read);
+    EXPECT_EQ(content.bytes, "siloma-progress 1\nend\n");
+    EXPECT_EQ(entriesOf(folder.path()), "siloma-progress.ini");
+}
+
+TEST(WholeFiles, AnOwnFileIsReplacedInOneStepKeepingItsMode)
+{
+    TempFolder folder;
+    const std::string name = folder.file("data");
+    writeBytes(name, std::string(5000, 'x'));
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const ino_t before = inodeOf(name);
+    EXPECT_EQ(writeOutcome(name, "short"), "written");
+    EXPECT_EQ(readBytes(name), "short");
+    EXPECT_NE(inodeOf(name), before) << "a new file renamed over the old one";
+    struct stat status {};
+    ASSERT_EQ(::stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesOf(folder.path()), "data");
+}
+
+TEST(WholeFiles, ReadingStopsAtTheBound)
+{
+    TempFolder folder;
+    const std::string name = folder.file("data");
+    writeBytes(name, std::string(64, 'a'));
+    EXPECT_EQ(readWholeRegularFile(name, 64, WhileReading::LetWritersIn).status, Status::Read);
+    EXPECT_EQ(readWholeRegularFile(name, 63, WhileReading::LetWritersIn).status, Status::TooLarge);
+    EXPECT_EQ(readWholeRegularFile(name, 63, WhileReading::LetWritersIn).bytes, "");
+}
+
+TEST(WholeFiles, AFolderInItsPlaceIsNeitherReadNorWritten)
+{
+    TempFolder folder;
+    const std::string name = folder.file("data");
+    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+    EXPECT_EQ(readWholeRegularFile(name, 100, WhileReading::LetWritersIn).status, Status::Unreadable);
+    EXPECT_EQ(writeOutcome(name, "x"), "not written");
+    EXPECT_TRUE(fs::is_directory(name));
+}
+
+// Another name for the same file: replacing one name would part the two.
+TEST(WholeFiles, AFileWithAnotherLinkIsLeftAsItIs)
+{
+    TempFolder folder;
+    const std::string name = folder.file("data");
+    writeBytes(name, "old");
+    ASSERT_EQ(::link(name.c_str(), folder.file("other").c_str()), 0);
+    EXPECT_EQ(writeOutcome(name, "new"), "not written (it is not a file this program can replace as it is)");
+    EXPECT_EQ(readBytes(name), "old");
+    EXPECT_EQ(inodeOf(name), inodeOf(folder.file("other")));
+}
+
+TEST(WholeFiles, MovedAsideUnderAFreeNameReplacingNothing)
+{
+    TempFolder folder;
+    const std::string name = folder.file("p.ini");
+    writeBytes(name + ".damaged", "kept before");
+    writeBytes(name, "first");
+    EXPECT_EQ(moveAside(name), name + ".damaged-2");
+    writeBytes(name, "second");
+    EXPECT_EQ(moveAside(name), name + ".damaged-3");
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_EQ(readBytes(name + ".damaged"), "kept before");
+    EXPECT_EQ(readBytes(name + ".damaged-2"), "first");
+    EXPECT_EQ(readBytes(name + ".damaged-3"), "second");
+    EXPECT_EQ(moveAside(name), "") << "nothing to move";
+}
 
 // ---- Reading -------------------------------------------------------------------
 
