@@ -1,11 +1,12 @@
 #pragma once
 // The system's file operations, one implementation for POSIX systems and one for
-// Windows, chosen when building: files opened by name with links followed by one
-// rule, the facts a writer goes by, a file replaced whole beside its folder's lock,
-// and what a killed writer left behind. Most callers want a whole file read, replaced
-// or moved aside in one call (WholeFiles.h), which does every step below for them;
-// the settings file's in-place edit (IniFile::WriteInteger) uses the steps
-// themselves. Plain C++, no Qt. Paths are in the system's encoding (UTF-8 on Windows,
+// Windows, chosen when building: files opened by name (links followed by one rule),
+// the facts a writer goes by, a new file put in place of an old one in one step, the
+// folder's lock that keeps this program's writers apart, and the clean-up after a
+// killed writer. These are the steps; most callers want a whole file read, replaced
+// or moved aside in one call (WholeFiles.h), which takes them in the right order.
+// Only the settings file's in-place edit (IniFile::WriteInteger) takes them itself.
+// Plain C++, no Qt. Paths are in the system's encoding (UTF-8 on Windows,
 // where "/" and "\" both separate folders). Nothing here throws for a failure of the
 // system: results say what happened.
 
@@ -135,9 +136,10 @@ OpenResult openForReading(const std::string& path);
 // Opens a regular file for reading and writing in place, following links as
 // openForReading does; anything but a regular file, and a file the process may not
 // write, is Failed. So is a file with more than one name (hard links) in a folder
-// that is sticky and writable by everyone and not the process user's own, as
-// Linux's fs.protected_hardlinks=1 would have kept another user from naming it there. Missing, with the place where the file would be, when the name
-// (or the link's target) does not exist.
+// that is sticky and writable by everyone and not the process user's own, as Linux's
+// fs.protected_hardlinks=1 would have kept another user from naming it there.
+// Missing, with the place where the file would be, when the name (or the link's
+// target) does not exist.
 OpenResult openForUpdate(const std::string& path);
 
 // Whether the place's name still leads to file (nothing replaced it since it was opened).
