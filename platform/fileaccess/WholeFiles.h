@@ -75,9 +75,12 @@ struct WholeFileWrite {
 // is opened again under the lock; temporary files that killed writers left are
 // removed. A file this process could not replace as itself (another owner, other
 // hard links, held open against replacing it on Windows, in a folder that takes no
-// new file) is left alone: not written, with a note that says so. The lock is held
-// for this call only; on POSIX systems a lock of the same folder that this process
-// holds elsewhere (an IniFile after its first write) is waited for like another's.
+// new file) is left alone: not written, with a note that says so. What cannot be
+// opened for update (a folder, a file whose permission bits or read-only attribute
+// forbid this process to write, a link not followed) is not written, without a
+// note. The lock is held for this call only; on POSIX systems a lock of the same
+// folder that this process holds elsewhere (an IniFile after its first write) is
+// waited for like another's.
 //
 // Not written means the file is as it was, but for what the note says (a replacement
 // that the system could not confirm on the disk; an old file that could not be put
