@@ -1,8 +1,9 @@
 #include "ProgressKeeper.h"
 
-#include "DataFile.h"
+#include "WholeFiles.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 namespace siloma {
@@ -14,15 +15,16 @@ void ProgressKeeper::load()
     progress_ = Progress();
     notice_.clear();
     std::string damage;
-    const DataFileContent content = readDataFile(fileName_, Progress::MaxTextBytes);
+    const files::WholeFile content = files::readWholeRegularFile(fileName_, Progress::MaxTextBytes,
+                                                                 files::WhileReading::LetWritersIn);
     switch (content.status) {
-    case DataFileContent::Status::Missing: return;
-    case DataFileContent::Status::Unreadable:
+    case files::WholeFile::Status::Missing: return;
+    case files::WholeFile::Status::Unreadable:
         notice_ = "Cannot read " + fileName_ + ". The progress of this run is not kept.";
         writable_ = false;
         return;
-    case DataFileContent::Status::TooLarge: damage = "it is too large to be a progress file"; break;
-    case DataFileContent::Status::Read: {
+    case files::WholeFile::Status::TooLarge: damage = "it is too large to be a progress file"; break;
+    case files::WholeFile::Status::Read: {
         ProgressRead read = Progress::fromText(content.bytes);
         if (read.progress) {
             progress_ = std::move(*read.progress);
@@ -33,7 +35,7 @@ void ProgressKeeper::load()
         break;
     }
     }
-    const std::string aside = moveAside(fileName_);
+    const std::string aside = files::moveAside(fileName_);
     if (aside.empty()) {
         notice_ = "The progress file " + fileName_ + " cannot be read (" + damage
                   + ") and cannot be moved aside. It is left as it is, and the progress of this run is not kept.";
@@ -63,7 +65,10 @@ void ProgressKeeper::save()
 {
     if (!writable_ || !progress_.changed() || !(found_ || keep_))
         return;
-    writeDataFile(fileName_, progress_.toText());
+    const files::WholeFileWrite write = files::replaceWholeFile(fileName_, progress_.toText());
+    if (!write.written)
+        throw std::runtime_error("Unable to write to " + fileName_
+                                 + (write.note.empty() ? "" : " (" + write.note + ")"));
 }
 
 } // namespace siloma

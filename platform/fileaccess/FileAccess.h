@@ -1,9 +1,14 @@
 #pragma once
-// The few file operations the settings file and the help text need, over the
-// system's own calls: one implementation for POSIX systems and one for Windows,
-// chosen when building. Plain C++, no Qt. Paths are in the system's encoding (UTF-8
-// on Windows, where "/" and "\" both separate folders). Nothing here throws for a
-// failure of the system: results say what happened.
+// The system's file operations, one implementation for POSIX systems and one for
+// Windows, chosen when building: files opened by name (links followed by one rule),
+// the facts a writer goes by, a new file put in place of an old one in one step, the
+// folder's lock that keeps this program's writers apart, and the clean-up after a
+// killed writer. These are the steps; most callers want a whole file read, replaced
+// or moved aside in one call (WholeFiles.h), which takes them in the right order.
+// Only the settings file's in-place edit (IniFile::WriteInteger) takes them itself.
+// Plain C++, no Qt. Paths are in the system's encoding (UTF-8 on Windows,
+// where "/" and "\" both separate folders). Nothing here throws for a failure of the
+// system: results say what happened.
 
 #include <chrono>
 #include <cstdint>
@@ -116,6 +121,10 @@ struct OpenResult {
     OpenStatus status = OpenStatus::Failed;
     File file;
     Place place; // known when Opened, and when Missing in a folder that exists
+    // When not Opened, why: the system's error code (errno; on Windows GetLastError's),
+    // with one of the system's own codes for what the file access refuses by itself (a
+    // folder, a device, a link not followed).
+    int error = 0;
 };
 
 // Opens a regular file for reading without waiting on a pipe or a device;
@@ -130,9 +139,10 @@ OpenResult openForReading(const std::string& path);
 // Opens a regular file for reading and writing in place, following links as
 // openForReading does; anything but a regular file, and a file the process may not
 // write, is Failed. So is a file with more than one name (hard links) in a folder
-// that is sticky and writable by everyone and not the process user's own, as
-// Linux's fs.protected_hardlinks=1 would have kept another user from naming it there. Missing, with the place where the file would be, when the name
-// (or the link's target) does not exist.
+// that is sticky and writable by everyone and not the process user's own, as Linux's
+// fs.protected_hardlinks=1 would have kept another user from naming it there.
+// Missing, with the place where the file would be, when the name (or the link's
+// target) does not exist.
 OpenResult openForUpdate(const std::string& path);
 
 // Whether the place's name still leads to file (nothing replaced it since it was opened).
@@ -196,8 +206,14 @@ bool recoverInterruptedReplacement(const std::string& path);
 // path of the copy, whole, or "" when no copy could be made.
 std::string keepCopyBeside(const Place& place, std::string_view bytes);
 
+// How long a writer waits for the folder lock that another writer holds.
+inline constexpr std::chrono::milliseconds kFolderLockWait{5000};
+
 // An exclusive lock of the folder that holds a path, shared by all programs that
 // take it the same way; released when the object goes, or when the process ends.
+// On POSIX systems each taking is its own lock: a second one in the same process
+// waits for the first like any other. On Windows the thread that holds the lock
+// takes it again at once.
 class FolderLock {
 public:
     FolderLock() = default;
@@ -228,21 +244,5 @@ private:
     Handle handle_ = -1;
 #endif
 };
-
-// A whole file read at once (the help text): its bytes, or why it could not be read.
-struct WholeFile {
-    bool read = false;
-    std::string bytes;
-    std::string systemText; // when not read: the system's text for the error, UTF-8
-};
-
-// Reads the regular file at path whole. Other readers are let in and writers kept
-// out while it is read: on Windows a file that another program holds open for
-// writing is refused (POSIX systems have no such refusal). A folder, a pipe or a
-// device is refused without blocking and without reading from it, and so is a file
-// of more than maxBytes. systemText is the system's message for the error, in the
-// user's language, as the system words it ("No such file or directory", "The
-// system cannot find the file specified.").
-WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace siloma::files

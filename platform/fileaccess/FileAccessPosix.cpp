@@ -153,18 +153,22 @@ std::deque<std::string> componentsOf(std::string_view path)
     return parts;
 }
 
-// The link at name in folder, if it may be followed: its target; nullopt otherwise.
+// The link at name in folder, if it may be followed: its target; nullopt otherwise,
+// with errno saying why (ENOTDIR when name is no link: a file where a folder was meant).
 // The link is opened itself, so that the owner checked is the owner of the link read.
 std::optional<std::string> followableLink(int folder, const std::string& name)
 {
     const Descriptor link(::openat(folder, name.c_str(), kPathOnly | O_NOFOLLOW | O_CLOEXEC));
     struct stat linkStatus {};
     struct stat folderStatus {};
-    if (link.get() < 0 || ::fstat(link.get(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)
-        || ::fstat(folder, &folderStatus) != 0)
+    if (link.get() < 0 || ::fstat(link.get(), &linkStatus) != 0 || ::fstat(folder, &folderStatus) != 0)
         return std::nullopt;
+    if (!S_ISLNK(linkStatus.st_mode)) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
     if (!mayFollowLink(linkStatus, folderStatus)) {
-        errno = EACCES;
+        errno = EACCES; // as the kernel refuses it with fs.protected_symlinks=1
         return std::nullopt;
     }
     std::string target(PATH_MAX, '\0');
@@ -173,10 +177,22 @@ std::optional<std::string> followableLink(int folder, const std::string& name)
 #else
     const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
 #endif
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+    if (n < 0)
         return std::nullopt;
+    if (n == 0 || static_cast<std::size_t>(n) >= target.size()) {
+        errno = n == 0 ? ENOENT : ENAMETOOLONG;
+        return std::nullopt;
+    }
     target.resize(static_cast<std::size_t>(n));
     return target;
+}
+
+// A failed open, with why: the system's error code, or one of its codes for what
+// the walk refuses by itself. Taken before anything on the way back can change errno.
+OpenResult failedWith(OpenResult result, int error)
+{
+    result.error = error;
+    return result;
 }
 
 // Walks path one name at a time from the current folder (or the root), following
@@ -187,7 +203,7 @@ OpenResult openFollowing(const std::string& path, int flags)
 {
     OpenResult result;
     if (path.empty())
-        return result;
+        return failedWith(std::move(result), ENOENT);
     std::deque<std::string> pending = componentsOf(path);
     bool readable = false;
     Descriptor folder(openFolderAt(AT_FDCWD, path.front() == '/' ? "/" : ".", readable));
@@ -197,13 +213,13 @@ OpenResult openFollowing(const std::string& path, int flags)
     int links = 0;
     while (!pending.empty()) {
         if (folder.get() < 0)
-            return result;
+            return failedWith(std::move(result), errno);
         const std::string name = std::move(pending.front());
         pending.pop_front();
         const bool last = pending.empty();
         if (name.empty() || name == "." || name == "..") {
             if (last)
-                return result; // the path names a folder
+                return failedWith(std::move(result), EISDIR); // the path names a folder
             if (name == "..") {
                 bool parentReadable = false;
                 folder.reset(openFolderAt(folder.get(), "..", parentReadable));
@@ -223,24 +239,27 @@ OpenResult openFollowing(const std::string& path, int flags)
             }
             if (errno == ENOENT) {
                 result.status = OpenStatus::Missing; // no folder: no place either
-                return result;
+                return failedWith(std::move(result), ENOENT);
             }
             if (errno != ELOOP && errno != ENOTDIR)
-                return result;
+                return failedWith(std::move(result), errno);
         } else {
             // A folder, a pipe or a device is not opened at all: opening some devices
             // (a tape, a modem) does something by itself.
             struct stat seen {};
             const bool present = ::fstatat(folder.get(), name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
             if (present && !S_ISREG(seen.st_mode) && !S_ISLNK(seen.st_mode))
-                return result;
+                return failedWith(std::move(result), S_ISDIR(seen.st_mode) ? EISDIR : EINVAL);
             const int fd = ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd >= 0) {
                 File file(fd);
                 struct stat status {};
-                if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-                    || (present && (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino)))
-                    return result;
+                if (::fstat(fd, &status) != 0)
+                    return failedWith(std::move(result), errno);
+                if (!S_ISREG(status.st_mode))
+                    return failedWith(std::move(result), S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+                if (present && (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino))
+                    return failedWith(std::move(result), EAGAIN); // replaced between the look and the open
                 result.status = OpenStatus::Opened;
                 result.file = std::move(file);
                 PlaceAccess::set(result.place, folder.release(), readable, std::move(folderText), name);
@@ -249,15 +268,17 @@ OpenResult openFollowing(const std::string& path, int flags)
             if (errno == ENOENT) {
                 result.status = OpenStatus::Missing;
                 PlaceAccess::set(result.place, folder.release(), readable, std::move(folderText), name);
-                return result;
+                return failedWith(std::move(result), ENOENT);
             }
             if (errno != ELOOP && errno != EMLINK)
-                return result;
+                return failedWith(std::move(result), errno);
         }
         // A symbolic link (or not a folder, which the link check refuses).
         const std::optional<std::string> target = followableLink(folder.get(), name);
-        if (!target || ++links > kMaxLinks)
-            return result;
+        if (!target)
+            return failedWith(std::move(result), errno);
+        if (++links > kMaxLinks)
+            return failedWith(std::move(result), ELOOP);
         std::deque<std::string> parts = componentsOf(*target);
         if (target->front() == '/') {
             parts.pop_front();
@@ -266,7 +287,7 @@ OpenResult openFollowing(const std::string& path, int flags)
         }
         pending.insert(pending.begin(), parts.begin(), parts.end());
     }
-    return result;
+    return failedWith(std::move(result), ENOENT);
 }
 
 } // namespace
@@ -416,7 +437,7 @@ OpenResult openForUpdate(const std::string& path)
         struct stat folder {};
         if (!facts || !facts->writeAllowed || ::fstat(result.file.nativeHandle(), &file) != 0
             || ::fstat(PlaceAccess::folder(result.place), &folder) != 0 || !mayWriteLinkedFile(file, folder))
-            return {OpenStatus::Failed, File(), Place()};
+            return {OpenStatus::Failed, File(), Place(), EACCES};
     }
     return result;
 }
@@ -857,33 +878,60 @@ FolderLock FolderLock::acquireFor(const Place& place, std::chrono::milliseconds 
 
 // ---- Whole files ---------------------------------------------------------------
 
-WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
+WholeFile detail::readWhole(const std::string& path, std::uint64_t maxBytes, WhileReading)
 {
     WholeFile result;
     // The C library's text, in the locale's encoding, which is UTF-8 where Qt 6 runs.
-    const auto fail = [&result](int error) {
+    const auto fail = [&result](WholeFile::Status status, int error) {
+        result.status = status;
         result.bytes.clear();
         result.systemText = std::generic_category().message(error);
         return std::move(result);
     };
     // Non-blocking, so that a pipe or a device named like the file cannot stall the
-    // open; the type check below refuses them before anything is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    File file(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return fail(errno);
-    if (S_ISDIR(status.st_mode))
-        return fail(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return fail(EINVAL);
+    // open; the walk refuses them before anything is read.
+    OpenResult opened = openFollowing(path, O_RDONLY);
+    if (opened.status == OpenStatus::Missing)
+        return fail(WholeFile::Status::Missing, opened.error);
+    if (opened.status != OpenStatus::Opened)
+        return fail(WholeFile::Status::Unreadable, opened.error);
     bool tooLarge = false;
-    if (!detail::appendToEnd(file, result.bytes, maxBytes, tooLarge))
-        return fail(tooLarge ? EFBIG : errno);
-    result.read = true;
+    if (!detail::appendToEnd(opened.file, result.bytes, maxBytes, tooLarge))
+        return tooLarge ? fail(WholeFile::Status::TooLarge, EFBIG) : fail(WholeFile::Status::Unreadable, errno);
+    result.status = WholeFile::Status::Read;
     return result;
+}
+
+// ---- Renaming ------------------------------------------------------------------
+
+detail::NewName detail::renameWithoutReplacing(const std::string& path, const std::string& newPath)
+{
+#ifdef RENAME_NOREPLACE
+    int renamed = -1;
+    if (seam::fails(seam::Step::RenameNoReplace))
+        errno = ENOSYS;
+    else
+        renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE);
+    if (renamed == 0)
+        return NewName::Given;
+    if (errno == EEXIST)
+        return NewName::Taken;
+    if (!unsupportedOperation(errno))
+        return NewName::Failed;
+#endif
+    // No rename that refuses to replace here (a network or FUSE file system): link()
+    // never replaces either, and the old name goes once the new one is there.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, newPath.c_str(), 0) != 0)
+        return errno == EEXIST ? NewName::Taken : NewName::Failed;
+    if (::unlink(path.c_str()) == 0)
+        return NewName::Given;
+    // The old name cannot go: the new one goes again, while it still leads to the file.
+    struct stat old {};
+    struct stat made {};
+    if (::lstat(path.c_str(), &old) == 0 && ::lstat(newPath.c_str(), &made) == 0 && old.st_dev == made.st_dev
+        && old.st_ino == made.st_ino)
+        ::unlink(newPath.c_str());
+    return NewName::Failed;
 }
 
 } // namespace siloma::files

@@ -21,6 +21,10 @@ enum class Step {
     // Part of the copy of the old bytes written (keepCopyBeside): failing it is a
     // full disk during the copy.
     CopyWrite,
+    // POSIX systems: the rename that refuses to replace (renameat2 with
+    // RENAME_NOREPLACE). Failing it is a system without that call (an old kernel, a
+    // sandbox that filters it out), where a second name made with link() stands in.
+    RenameNoReplace,
 };
 
 // Asked before each step; true makes the step fail. nullptr: no hook (the default).

@@ -137,21 +137,29 @@ bool isRegularFile(HANDLE handle)
 // beside a handle of ours.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-OpenResult openRegular(const std::string& path, DWORD access)
+// Opens the regular file at path with access, letting in the others of share; the
+// error says why not.
+OpenResult openRegular(const std::string& path, DWORD access, DWORD share = kShareAll,
+                       DWORD flags = FILE_ATTRIBUTE_NORMAL)
 {
     OpenResult result;
     const std::optional<std::wstring> wide = widen(path);
-    if (!wide)
+    if (!wide) {
+        result.error = ERROR_INVALID_NAME;
         return result;
-    HANDLE handle = ::CreateFileW(wide->c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+    }
+    HANDLE handle = ::CreateFileW(wide->c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        result.status = isMissingError(::GetLastError()) ? OpenStatus::Missing : OpenStatus::Failed;
+        const DWORD error = ::GetLastError();
+        result.status = isMissingError(error) ? OpenStatus::Missing : OpenStatus::Failed;
+        result.error = static_cast<int>(error);
         return result;
     }
     File file(handle);
-    if (!isRegularFile(handle))
+    if (!isRegularFile(handle)) {
+        result.error = ERROR_INVALID_PARAMETER;
         return result;
+    }
     result.status = OpenStatus::Opened;
     result.file = std::move(file);
     return result;
@@ -391,7 +399,7 @@ OpenResult openForUpdate(const std::string& path)
     if (result.status == OpenStatus::Opened
         && (!::GetFileInformationByHandle(result.file.nativeHandle(), &info)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0))
-        return {OpenStatus::Failed, File(), Place()};
+        return {OpenStatus::Failed, File(), Place(), ERROR_ACCESS_DENIED};
     if (result.status == OpenStatus::Opened)
         result.place = placeOfOpenFile(result.file.nativeHandle(), path);
     else if (result.status == OpenStatus::Missing)
@@ -765,31 +773,44 @@ FolderLock FolderLock::acquireFor(const Place& place, std::chrono::milliseconds 
 
 // ---- Whole files ---------------------------------------------------------------
 
-WholeFile readWholeRegularFile(const std::string& path, std::uint64_t maxBytes)
+WholeFile detail::readWhole(const std::string& path, std::uint64_t maxBytes, WhileReading others)
 {
     WholeFile result;
-    const auto fail = [&result](DWORD error) {
+    const auto fail = [&result](WholeFile::Status status, DWORD error) {
+        result.status = status;
         result.bytes.clear();
         result.systemText = systemText(error);
         return std::move(result);
     };
-    const std::optional<std::wstring> wide = widen(path);
-    if (!wide)
-        return fail(ERROR_INVALID_NAME);
-    // Other readers are let in, writers are kept out: a file that another program
-    // holds open for writing is refused.
-    const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return fail(::GetLastError());
-    File file(handle);
-    if (!isRegularFile(file.nativeHandle()))
-        return fail(ERROR_INVALID_PARAMETER);
+    // Other readers are always let in; writers only when asked: then a file that
+    // another program holds open for writing is refused.
+    const DWORD share = others == WhileReading::LetWritersIn ? kShareAll : FILE_SHARE_READ;
+    OpenResult opened = openRegular(path, GENERIC_READ, share, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (opened.status == OpenStatus::Missing)
+        return fail(WholeFile::Status::Missing, static_cast<DWORD>(opened.error));
+    if (opened.status != OpenStatus::Opened)
+        return fail(WholeFile::Status::Unreadable, static_cast<DWORD>(opened.error));
     bool tooLarge = false;
-    if (!detail::appendToEnd(file, result.bytes, maxBytes, tooLarge))
-        return fail(tooLarge ? ERROR_FILE_TOO_LARGE : ::GetLastError());
-    result.read = true;
+    if (!detail::appendToEnd(opened.file, result.bytes, maxBytes, tooLarge))
+        return tooLarge ? fail(WholeFile::Status::TooLarge, ERROR_FILE_TOO_LARGE)
+                        : fail(WholeFile::Status::Unreadable, ::GetLastError());
+    result.status = WholeFile::Status::Read;
     return result;
+}
+
+// ---- Renaming ------------------------------------------------------------------
+
+detail::NewName detail::renameWithoutReplacing(const std::string& path, const std::string& newPath)
+{
+    const std::optional<std::wstring> from = widen(path);
+    const std::optional<std::wstring> to = widen(newPath);
+    if (!from || !to)
+        return NewName::Failed;
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is taken.
+    if (::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_WRITE_THROUGH))
+        return NewName::Given;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewName::Taken : NewName::Failed;
 }
 
 } // namespace siloma::files

@@ -1,6 +1,6 @@
 #include "HelpText.h"
 
-#include "FileAccess.h"
+#include "WholeFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -51,9 +51,11 @@ QString trimSystemText(QString text)
 
 QByteArray readWholeFile(const QString& fileName)
 {
+    // A file that another program is saving is refused, not shown half written.
     files::WholeFile file = files::readWholeRegularFile(fileName.toUtf8().toStdString(),
-                                                        static_cast<std::uint64_t>(maxHelpTextBytes));
-    if (!file.read)
+                                                        static_cast<std::uint64_t>(maxHelpTextBytes),
+                                                        files::WhileReading::KeepWritersOut);
+    if (file.status != files::WholeFile::Status::Read)
         throwCannotOpen(fileName, QString::fromStdString(file.systemText));
     return QByteArray::fromStdString(file.bytes);
 }

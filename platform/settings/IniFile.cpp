@@ -151,7 +151,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
                 break;
             if (!folderLockTried_) {
                 folderLockTried_ = true;
-                folderLock_ = files::FolderLock::acquireFor(opened.place, std::chrono::milliseconds(kFolderLockWaitMs));
+                folderLock_ = files::FolderLock::acquireFor(opened.place, files::kFolderLockWait);
                 if (opened.status == files::OpenStatus::Opened
                         ? !files::stillNames(opened.place, opened.file)
                         : files::openForUpdate(fileName_).status != files::OpenStatus::Missing)

@@ -15,9 +15,6 @@
 
 namespace siloma {
 
-// How long a write waits for another settings object's folder lock.
-inline constexpr int kFolderLockWaitMs = 5000;
-
 // How many bytes the reader reads from the file at a time.
 inline constexpr std::size_t kSettingsReadPiece = 256 * 1024;
 
@@ -79,8 +76,8 @@ public:
     // The first write locks the folder that holds the file, and the object keeps the
     // lock until it is released: the writes of two objects, two programs ending at
     // once, never interleave, so the file ends as one of them left it, complete. A
-    // lock held elsewhere is waited for at most kFolderLockWaitMs; a folder that cannot
-    // be locked (or in time) is written without the lock.
+    // lock held elsewhere is waited for at most files::kFolderLockWait (5 s); a folder
+    // that cannot be locked (or in time) is written without the lock.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
     const std::string& fileName() const { return fileName_; }

@@ -3,6 +3,7 @@
 // from a temporary current folder.
 
 #include "AdditionsMenu.h"
+#include "FileAccessSeam.h"
 #include "GroupsDialog.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+
+#include <unistd.h>
 
 using namespace siloma;
 using siloma::test::entriesOf;
@@ -348,4 +352,48 @@ TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
     const ProgressRead read = Progress::fromText(readBytes("siloma-progress.ini"));
     ASSERT_TRUE(read.progress) << read.error;
     EXPECT_EQ(read.progress->counts(0).shown, 1u);
+}
+
+namespace {
+
+bool failNewFiles(siloma::files::seam::Step step)
+{
+    return step == siloma::files::seam::Step::TemporaryCreated;
+}
+
+} // namespace
+
+// A history that cannot be written is reported with the file's name and, when there
+// is more to say, what happened; the file stays as it was.
+TEST_F(MainWindowTest, AProgressFileThatCannotBeWrittenSaysWhy)
+{
+    const std::string found = Progress().toText();
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* message;
+    } cases[] = {
+        {"a file with another name", [] { ASSERT_EQ(::link("siloma-progress.ini", "other name"), 0); },
+         "Unable to write to ./siloma-progress.ini (it is not a file this program can replace as it is)"},
+        {"no new file beside it", [] { siloma::files::seam::setFailHook(failNewFiles); },
+         "Unable to write to ./siloma-progress.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink("other name");
+        writeBytes("siloma-progress.ini", found);
+        ProgressKeeper keeper;
+        keeper.load();
+        keeper.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 0));
+        c.prepare();
+        std::string message = "(no error)";
+        try {
+            keeper.save();
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        siloma::files::seam::setFailHook(nullptr);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(readBytes("siloma-progress.ini"), found);
+    }
 }

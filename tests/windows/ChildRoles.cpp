@@ -1,11 +1,13 @@
 // The parts of tests that run in a child process: another program holding a file
-// open, a program ending (writing its two choices), a program holding the folder lock.
+// open, a program ending (writing its two choices), a program holding the folder lock,
+// a program replacing a whole file again and again, writers killed mid-replacement.
 
 #include "WindowsTestSupport.h"
 
 #include "FileAccess.h"
 #include "FileAccessSeam.h"
 #include "IniFile.h"
+#include "WholeFiles.h"
 
 #include <chrono>
 #include <map>
@@ -52,6 +54,21 @@ const RegisterChildRole endProgram("end-program", [](const std::vector<std::stri
         settings.WriteInteger("Main", "Show", std::stoi(a[2]));
     } catch (const std::exception&) {
         return 1;
+    }
+    return 0;
+});
+
+// replace-whole-again <path> <bytes> <count> <gate event>
+// Waits for the gate, then replaces the file whole with bytes count times; exit code
+// 1 at the first replacement that was not written.
+const RegisterChildRole replaceWholeAgain("replace-whole-again", [](const std::vector<std::string>& a) {
+    if (a.size() != 4)
+        return 2;
+    if (!Signal::waitNamed(a[3], 60s))
+        return 4;
+    for (int i = std::stoi(a[2]); i > 0; --i) {
+        if (!files::replaceWholeFile(a[0], a[1]).written)
+            return 1;
     }
     return 0;
 });
@@ -119,6 +136,17 @@ const RegisterChildRole writeKilledAt("write-killed-at", [](const std::vector<st
         return 1;
     }
     return 0; // the step was never reached
+});
+
+// replace-whole-killed-inside <path> <bytes>
+// Replaces the file whole (replaceWholeFile) and ends with exit code 9 inside the
+// system's replacement, the old file moved to its backup name and the new one not yet
+// in place.
+const RegisterChildRole replaceWholeKilledInside("replace-whole-killed-inside", [](const std::vector<std::string>& a) {
+    if (a.size() != 2)
+        return 2;
+    files::seam::setReplaceFileCall(endProcessInsideReplaceFile);
+    return files::replaceWholeFile(a[0], a[1]).written ? 0 : 1; // the replacement was never reached
 });
 
 } // namespace

@@ -1,11 +1,13 @@
 // The file access under the settings file and the help text, on the Windows API:
 // opening (missing files, folders, devices, the read-only attribute, Cyrillic
-// names), the facts a writer goes by, following links, and reading a help file
-// whole with the share mode that refuses a file held open for writing.
+// names), the facts a writer goes by, following links, and reading a file whole,
+// with writers kept out (the help text: a file held open for writing is refused) or
+// let in (the progress file).
 
 #include "WindowsTestSupport.h"
 
 #include "FileAccess.h"
+#include "WholeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -149,15 +151,20 @@ TEST(WindowsFolderLock, ExcludesAnotherTakerAndIsFreedWhenItsHolderIsKilled)
 
 // ---- The help text's file -----------------------------------------------------
 
-std::string errorOf(const std::string& path, std::uint64_t maxBytes = 1 << 20)
+// What a read gives: "read: <bytes>", or the status and the system's text.
+std::string errorOf(const std::string& path, std::uint64_t maxBytes = 1 << 20,
+                    WhileReading others = WhileReading::KeepWritersOut)
 {
-    const WholeFile file = readWholeRegularFile(path, maxBytes);
-    if (file.read)
+    const WholeFile file = readWholeRegularFile(path, maxBytes, others);
+    if (file.status == WholeFile::Status::Read)
         return "read: " + file.bytes;
     std::string text = file.systemText;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
-    return text;
+    const char* status = file.status == WholeFile::Status::Missing    ? "missing: "
+                         : file.status == WholeFile::Status::TooLarge ? "too large: "
+                                                                      : "unreadable: ";
+    return status + text + (file.bytes.empty() ? "" : " with bytes");
 }
 
 // The system's texts for the errors these tests meet, as Wine's message table
@@ -220,11 +227,11 @@ TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
         {dir.file("Help.txt"), 1 << 20, "read: \xCF\xF0\xE8\xE2\xE5\xF2\r\n"},
         {dir.file("Справка.txt"), 1 << 20, "read: text"},
         {dir.file("ten.txt"), 10, "read: 0123456789"},
-        {dir.file("ten.txt"), 9, wineTextOf(ERROR_FILE_TOO_LARGE)},
-        {dir.file("missing.txt"), 1 << 20, wineTextOf(ERROR_FILE_NOT_FOUND)},
-        {dir.file("missing\\Help.txt"), 1 << 20, wineTextOf(ERROR_PATH_NOT_FOUND)},
-        {dir.file("folder.txt"), 1 << 20, wineTextOf(ERROR_ACCESS_DENIED)},
-        {"NUL", 1 << 20, wineTextOf(ERROR_INVALID_PARAMETER)},
+        {dir.file("ten.txt"), 9, "too large: " + wineTextOf(ERROR_FILE_TOO_LARGE)},
+        {dir.file("missing.txt"), 1 << 20, "missing: " + wineTextOf(ERROR_FILE_NOT_FOUND)},
+        {dir.file("missing\\Help.txt"), 1 << 20, "missing: " + wineTextOf(ERROR_PATH_NOT_FOUND)},
+        {dir.file("folder.txt"), 1 << 20, "unreadable: " + wineTextOf(ERROR_ACCESS_DENIED)},
+        {"NUL", 1 << 20, "unreadable: " + wineTextOf(ERROR_INVALID_PARAMETER)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -232,6 +239,8 @@ TEST(WindowsHelpFile, ReadsRegularFilesWholeAndGivesTheSystemsTextOtherwise)
     }
 }
 
+// The help text keeps writers out; a file that is only ever replaced whole (the
+// progress file) lets them in, for its own writers hold it open while they replace it.
 TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
 {
     if (!underWine())
@@ -242,19 +251,27 @@ TEST(WindowsHelpFile, FileHeldOpenForWritingByAnotherProgramIsRefused)
     const struct {
         const char* access;
         const char* share;
+        WhileReading others;
         std::string result;
     } cases[] = {
-        {"write", "r", wineTextOf(ERROR_SHARING_VIOLATION)},
-        {"write", "rwd", wineTextOf(ERROR_SHARING_VIOLATION)},
-        {"read", "r", "read: help"},
-        {"read", "rwd", "read: help"},
+        {"write", "r", WhileReading::KeepWritersOut, "unreadable: " + wineTextOf(ERROR_SHARING_VIOLATION)},
+        {"write", "rwd", WhileReading::KeepWritersOut, "unreadable: " + wineTextOf(ERROR_SHARING_VIOLATION)},
+        {"read", "r", WhileReading::KeepWritersOut, "read: help"},
+        {"read", "rwd", WhileReading::KeepWritersOut, "read: help"},
+        {"write", "r", WhileReading::LetWritersIn, "read: help"},
+        {"write", "rwd", WhileReading::LetWritersIn, "read: help"},
+        {"read", "r", WhileReading::LetWritersIn, "read: help"},
+        // The other program lets no one write: a reader that would let writers in is
+        // no more refused than any reader.
+        {"write", "-", WhileReading::LetWritersIn, "unreadable: " + wineTextOf(ERROR_SHARING_VIOLATION)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.access) + ", sharing " + c.share);
+        SCOPED_TRACE(std::string(c.access) + ", sharing " + c.share
+                     + (c.others == WhileReading::LetWritersIn ? ", writers let in" : ", writers kept out"));
         Signal ready("open"), release("release");
         ChildProcess other("hold-open", {path, c.access, c.share, ready.name(), release.name()});
         ASSERT_TRUE(ready.waitFor(60s)) << "the other program did not open the file";
-        EXPECT_EQ(errorOf(path), c.result);
+        EXPECT_EQ(errorOf(path, 1 << 20, c.others), c.result);
         release.set();
         EXPECT_EQ(other.waitForExit(30s), 0);
     }
@@ -270,7 +287,7 @@ TEST(WindowsHelpFile, SystemTextIsInTheUsersLanguage)
     if (russianRun()) {
         EXPECT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN);
     }
-    EXPECT_EQ(errorOf("C:\\no such folder\\Help.txt"), wineTextOf(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(errorOf("C:\\no such folder\\Help.txt"), "missing: " + wineTextOf(ERROR_PATH_NOT_FOUND));
 }
 
 } // namespace
