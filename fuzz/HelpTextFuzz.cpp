@@ -11,8 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -39,10 +40,14 @@ qsizetype countLineEnds(const std::uint8_t* data, std::size_t size)
     return ends;
 }
 
-// A file in memory for the run's inputs (no disk, nothing left behind), named
-// through /proc so that the loader opens it like any other file.
+// A file for the run's inputs, in a private folder of its own under TMPDIR
+// (run-fuzzer.sh points it at its scratch folder, which it removes): the loader
+// opens it by its path as it opens any help file. (A memory file named through
+// /proc/self/fd is no such file: the loader follows links as the settings file
+// does, by their text, and that text names no file.)
 struct ScratchFile {
-    int fd = -1;
+    std::string folder;
+    std::string path;
     QString name;
 };
 
@@ -50,9 +55,12 @@ const ScratchFile& scratchFile()
 {
     static const ScratchFile file = [] {
         ScratchFile made;
-        made.fd = ::memfd_create("siloma-help-fuzz", MFD_CLOEXEC);
-        require(made.fd >= 0);
-        made.name = QStringLiteral("/proc/self/fd/%1").arg(made.fd);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/siloma-help-fuzz-XXXXXX";
+        require(::mkdtemp(pattern.data()) != nullptr);
+        made.folder = pattern;
+        made.path = made.folder + "/Help.txt";
+        made.name = QString::fromStdString(made.path);
         return made;
     }();
     return file;
@@ -60,9 +68,10 @@ const ScratchFile& scratchFile()
 
 void putInScratchFile(const QByteArray& bytes)
 {
-    const int fd = scratchFile().fd;
-    require(::ftruncate(fd, 0) == 0);
-    require(::pwrite(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) == bytes.size());
+    const int fd = ::open(scratchFile().path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    require(fd >= 0);
+    require(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size());
+    require(::close(fd) == 0);
 }
 
 } // namespace

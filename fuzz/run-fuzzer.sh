@@ -9,7 +9,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/corpus" fuzz-artifacts
 cp -r "$corpus/." "$scratch/corpus/" 2>/dev/null
-"$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+# Files a fuzzer makes for its inputs go in the scratch folder too.
+TMPDIR="$scratch" "$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="fuzz-artifacts/$(basename "$fuzzer")-" "$@" "$scratch/corpus" >"$scratch/log" 2>&1
 rc=$?
 if [ $rc -ne 0 ]; then
