@@ -12,18 +12,11 @@
 #include <vector>
 
 using namespace siloma;
+using siloma::test::NoDisplay;
 using siloma::test::ScriptedSource;
 using siloma::test::SeededSource;
 
 namespace {
-
-// A display that keeps nothing: these tests read the cycle's cards.
-class NoDisplay final : public DrillDisplay {
-public:
-    void SetPronText(std::string_view) override {}
-    void FillSymbolArea() override {}
-    void DrawListImage(GlyphListName, int) override {}
-};
 
 struct Rig {
     explicit Rig(RandomSource& random) : orders(random), cycle(display, orders)

@@ -15,18 +15,12 @@
 #include <vector>
 
 using namespace siloma;
+using siloma::test::NoDisplay;
 using siloma::test::readBytes;
 using siloma::test::TempFolder;
 using siloma::test::writeBytes;
 
 namespace {
-
-class NoDisplay final : public DrillDisplay {
-public:
-    void SetPronText(std::string_view) override {}
-    void FillSymbolArea() override {}
-    void DrawListImage(GlyphListName, int) override {}
-};
 
 // A session over files in a fresh folder, its orders drawn in ascending order
 // (あ, い, う, ...), hiragana only unless the settings file says otherwise.

@@ -1,6 +1,8 @@
 #pragma once
-// Random sources with known answers, for driving the shuffled orders in tests.
+// Random sources with known answers, for driving the shuffled orders in tests,
+// and a display that keeps nothing, for tests that read the cycle's cards.
 
+#include "CardCycle.h"
 #include "RusSyllables.h"
 
 #include <cstdint>
@@ -11,6 +13,14 @@
 #include <vector>
 
 namespace siloma::test {
+
+// A display that keeps nothing: the tests that use it read the cycle's cards.
+class NoDisplay final : public DrillDisplay {
+public:
+    void SetPronText(std::string_view) override {}
+    void FillSymbolArea() override {}
+    void DrawListImage(GlyphListName, int) override {}
+};
 
 // Answers below(n) with pick(n) (clamped to n-1 is the caller's business) and
 // records every call, so a test can check the order of reseeds and draws.
