@@ -76,7 +76,10 @@ CycleStep CardCycle::NextStep()
 void CardCycle::PickNext()
 {
     verdict_.reset();
-    const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue() : std::nullopt;
+    const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue([this](const DrawnCard& card) {
+        return isDrilled(card);
+    })
+                                                                    : std::nullopt;
     if (repeat) {
         CurIndex = repeat->item;
         CurList = repeat->list;
@@ -87,6 +90,17 @@ void CardCycle::PickNext()
     missed_.cardDrawn(CurIsRepeat);
     CurKana = kanaOfImage(*CurList, CurIndex);
     CurPron = CurKana.reading();
+}
+
+bool CardCycle::isDrilled(const DrawnCard& card) const
+{
+    const Kana kana = kanaOfImage(card.list, card.item);
+    const bool inSet = SelectedSet == SymbolSetKind::Both
+                       || (SelectedSet == SymbolSetKind::Katakana) == (kana.syllabary == Syllabary::Katakana);
+    // A filter that admits nothing of the set drills the whole set (ItemFilter::nextItem).
+    return inSet
+           && (!Items.admitsAny(SelectedSet)
+               || Items.admits(SymbolSetKind::Both, static_cast<std::uint8_t>(kana.bothItem())));
 }
 
 void CardCycle::PickFromOrders()

@@ -100,6 +100,9 @@ private:
     void PickNext();
     // The next item of the shuffled orders, for the chosen set.
     void PickFromOrders();
+    // Whether a card belongs to what is drilled now: the chosen set, and the items
+    // new cards are drawn from.
+    bool isDrilled(const DrawnCard& card) const;
     void DrawSymbol();
     CardVerdict grade(bool right, bool selfGraded, std::string_view typed);
 

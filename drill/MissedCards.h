@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace siloma {
@@ -40,9 +41,11 @@ public:
     void answeredRight(const DrawnCard& card);
 
     // Called once for every new card, before it is drawn: the card that is due
-    // (the one missed first among those that have waited long enough), taken out
-    // of the queue, or none when the new card is to come from the orders.
-    std::optional<DrawnCard> takeDue();
+    // (the one missed first among those that have waited long enough and that
+    // belongs, by belongs(card), to what is drilled now), taken out of the
+    // queue, or none when the new card is to come from the orders. A card that
+    // does not belong keeps its place and is due again once it does.
+    std::optional<DrawnCard> takeDue(const std::function<bool(const DrawnCard&)>& belongs = {});
     // Called once for every new card, after it is drawn, repeat or not.
     void cardDrawn(bool wasRepeat);
 

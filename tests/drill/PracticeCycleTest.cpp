@@ -224,6 +224,52 @@ TEST(MissedAgain, SelfGradedNotKnownComesBackInBothFromTheFullList)
     EXPECT_EQ(rig.recorder.verdicts.front(), selfVerdict(75, false, SymbolSetKind::Both));
 }
 
+// A missed card keeps to the learner's choice: while its group or its set is
+// not drilled it waits, and it comes back once it is drilled again.
+TEST(MissedAgain, ARepeatWaitsWhileItsGroupIsNotDrilled)
+{
+    Rig rig(test::alwaysFirst()); // orders 0, 1, 2, ...
+    rig.cycle.AdditionsOn.typedAnswers = true;
+    rig.cycle.AdditionsOn.missedAgain = true;
+    rig.cycle.Items = ItemFilter::ofGroups(GroupChoice::fromBits(1u << 1)); // か き く け こ
+    rig.next();
+    ASSERT_EQ(rig.cycle.curIndex(), 5);
+    rig.check("ъ");                                                         // か missed
+    rig.cycle.Items = ItemFilter::ofGroups(GroupChoice::fromBits(1u << 0)); // あ い う え お
+    for (int card = 0; card < 8; ++card) {
+        rig.next();
+        EXPECT_FALSE(rig.cycle.curIsRepeat()) << "card " << card;
+        EXPECT_LT(rig.cycle.curIndex(), 5) << "card " << card;
+        rig.check(std::string(readingOf(rig.cycle.curIndex())));
+    }
+    EXPECT_EQ(rig.cycle.missedCards().waiting(), 1) << "か waits, never lost";
+    rig.cycle.Items = ItemFilter();
+    rig.next();
+    EXPECT_TRUE(rig.cycle.curIsRepeat());
+    EXPECT_EQ(rig.cycle.curIndex(), 5);
+}
+
+TEST(MissedAgain, ARepeatWaitsWhileItsSetIsNotDrilled)
+{
+    Rig rig(test::alwaysFirst());
+    rig.cycle.AdditionsOn.typedAnswers = true;
+    rig.cycle.AdditionsOn.missedAgain = true;
+    rig.next();
+    rig.check("ъ"); // あ missed
+    rig.cycle.SelectedSet = SymbolSetKind::Katakana;
+    for (int card = 0; card < 6; ++card) {
+        rig.next();
+        EXPECT_FALSE(rig.cycle.curIsRepeat()) << "card " << card;
+        EXPECT_EQ(rig.cycle.curList(), GlyphListName::Katakana) << "card " << card;
+        rig.check(std::string(readingOf(rig.cycle.curIndex())));
+    }
+    rig.cycle.SelectedSet = SymbolSetKind::Both; // holds the hiragana again
+    rig.next();
+    EXPECT_TRUE(rig.cycle.curIsRepeat());
+    EXPECT_EQ(rig.cycle.curKana(), (Kana{Syllabary::Hiragana, 0}));
+    EXPECT_EQ(rig.cycle.curList(), GlyphListName::Hiragana) << "drawn as it was missed";
+}
+
 TEST(MissedAgain, OffAMissedCardNeverComesBack)
 {
     Rig rig(test::alwaysFirst());
