@@ -76,6 +76,7 @@ CycleStep CardCycle::NextStep()
 void CardCycle::PickNext()
 {
     verdict_.reset();
+    CurOrder = ShowOrder;
     const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue([this](const DrawnCard& card) {
         return isDrilled(card);
     })
@@ -123,7 +124,9 @@ void CardCycle::DrawSymbol()
 
 bool CardCycle::awaitingAnswer() const
 {
-    return AdditionsOn.typedAnswers && ShowOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown && !verdict_;
+    // The order the card was drawn under, not the one chosen since: a choice
+    // clicked while the learner types takes effect at the next card.
+    return AdditionsOn.typedAnswers && CurOrder == ShowOrderKind::SymbolFirst && SymbolShown && !PronShown && !verdict_;
 }
 
 CycleStep CardCycle::CheckAnswer(std::string_view typed)

@@ -71,7 +71,8 @@ public:
     Additions AdditionsOn;
 
     // Typed answers: a new card's glyph under SymbolFirst waits for the learner's
-    // reading. True while the card on screen is such a glyph, with no verdict.
+    // reading. True while the card on screen is such a glyph, with no verdict,
+    // whatever order has been chosen since it was drawn.
     bool awaitingAnswer() const;
     // Checks typed (UTF-8) against the card's reading and shows the reading:
     // the card is Complete and graded. Does nothing unless awaitingAnswer().
@@ -115,6 +116,8 @@ private:
     std::string CurPron;
     std::optional<GlyphListName> CurList;
     Kana CurKana;
+    // The display order the current card was drawn under.
+    ShowOrderKind CurOrder = ShowOrderKind::SymbolFirst;
     bool CurIsRepeat = false;
     std::optional<CardVerdict> verdict_;
     MissedCards missed_;

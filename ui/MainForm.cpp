@@ -16,8 +16,10 @@
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -39,11 +41,15 @@ constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
 
 // A table window is shown where it was left (or where the window system puts a
 // new window, the first time), raised and activated; it is never made twice.
-void showTableWindow(TableWindow* table)
+// While an answer is typed the main window keeps the keyboard.
+void showTableWindow(TableWindow* table, bool keepFocus)
 {
     if (table == nullptr) // FormCreate failed before making it
         return;
-    table->present();
+    if (keepFocus)
+        table->presentWithoutFocus();
+    else
+        table->present();
 }
 
 } // namespace
@@ -81,6 +87,8 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
     pronLook_.emplace(*RusPron);
+    for (QAbstractButton* control : findChildren<QAbstractButton*>())
+        control->installEventFilter(this);
     additionsMenu_ = new siloma::AdditionsMenu(*this);
     bindHandler(additionsMenu_, &siloma::AdditionsMenu::additionsChosen, this, &TMainFormWnd::AdditionsMenuClick);
     bindHandler(additionsMenu_, &siloma::AdditionsMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
@@ -179,19 +187,19 @@ void TMainFormWnd::HelpBtnClick(QObject*)
         THelpWnd help;
         help.exec();
     }
-    ShowNextBtn->setFocus();
+    focusCard();
 }
 
 void TMainFormWnd::ShowHiraBtnClick(QObject*)
 {
-    ShowNextBtn->setFocus();
-    showTableWindow(HiraganaWnd);
+    focusCard();
+    showTableWindow(HiraganaWnd, session_.awaitingAnswer());
 }
 
 void TMainFormWnd::ShowKataBtnClick(QObject*)
 {
-    ShowNextBtn->setFocus();
-    showTableWindow(KatakanaWnd);
+    focusCard();
+    showTableWindow(KatakanaWnd, session_.awaitingAnswer());
 }
 
 void TMainFormWnd::GroupsClick(QObject*)
@@ -199,7 +207,7 @@ void TMainFormWnd::GroupsClick(QObject*)
     siloma::GroupsDialog dialog(session_.groups(), this);
     if (dialog.exec() == QDialog::Accepted)
         session_.chooseGroups(dialog.groups());
-    ShowNextBtn->setFocus();
+    focusCard();
 }
 
 void TMainFormWnd::TotalsClick(QObject*)
@@ -209,7 +217,7 @@ void TMainFormWnd::TotalsClick(QObject*)
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();
-    ShowNextBtn->setFocus();
+    focusCard();
 }
 
 void TMainFormWnd::reject()
@@ -297,6 +305,24 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
     describeCard();
     notice_.say(result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
                                : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn));
+}
+
+void TMainFormWnd::focusCard()
+{
+    (session_.awaitingAnswer() ? static_cast<QWidget*>(RusPron) : ShowNextBtn)->setFocus();
+}
+
+bool TMainFormWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on another control while the answer is typed leaves the keyboard
+    // with the reading box (the click still does what it does); Tab still moves on.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+        && session_.awaitingAnswer())
+        QTimer::singleShot(0, this, [this] {
+            if (session_.awaitingAnswer()) // the click may have judged it meanwhile
+                RusPron->setFocus();
+        });
+    return QDialog::eventFilter(watched, event);
 }
 
 void TMainFormWnd::followCard()

@@ -87,6 +87,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Shift+F10 opens the context menu where the Menu key would.
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps the keyboard with the reading box while an answer is typed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetPronText(std::string_view text) override;
@@ -95,6 +97,9 @@ private:
 
     // Draws and says what a press did: its verdict, or what it put on screen.
     void showPress(const siloma::PressResult& result);
+    // The focus back on the card after a handler: the reading box while it
+    // takes an answer, else "Дальше!".
+    void focusCard();
     // Brings the controls in line with the card after a handler changed it: the
     // reading box takes typing only while an answer is awaited (and then has the
     // focus), and "Не знал" is enabled only while it may mark the card.

@@ -87,15 +87,7 @@ void TableWindow::followOwnerState(QWidget& owner)
         }
     } else if (std::exchange(hiddenWithOwner_, false)) {
         // The restored main window keeps the focus, as the window system gave it.
-        // Qt reads the attribute only when it makes the native window (shown
-        // before, by present()): its window carries the request for this showing.
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        if (QWindow* handle = windowHandle())
-            handle->setProperty(showWithoutActivatingProperty, true);
-        show();
-        if (QWindow* handle = windowHandle())
-            handle->setProperty(showWithoutActivatingProperty, false);
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        showWithoutActivating();
         // A window shown later lands on top: the main window, active, goes back above it.
         // On Windows an owned window stays above its owner anyway, and raising the
         // owner there as it is restored moves it to the foot of the screen.
@@ -105,16 +97,45 @@ void TableWindow::followOwnerState(QWidget& owner)
     }
 }
 
-void TableWindow::present()
+void TableWindow::showWithoutActivating()
+{
+    // Qt reads the attribute only when it makes the native window (shown before,
+    // by present()): its window carries the request for this showing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    if (QWindow* handle = windowHandle())
+        handle->setProperty(showWithoutActivatingProperty, true);
+    show();
+    if (QWindow* handle = windowHandle())
+        handle->setProperty(showWithoutActivatingProperty, false);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void TableWindow::showNormalAgain()
 {
     hiddenWithOwner_ = false;
     // A window minimised through the window system is still "visible" to Qt:
     // clearing the state asks the window system to show it normal again.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TableWindow::present()
+{
+    showNormalAgain();
     show();
     raise();
     activateWindow();
+}
+
+void TableWindow::presentWithoutFocus()
+{
+    showNormalAgain();
+    showWithoutActivating();
+    raise();
+    // Where the window system activates a window shown all the same, the owner
+    // asks for the focus back.
+    if (QWidget* owner = parentWidget())
+        owner->activateWindow();
 }
 
 void TableWindow::loadPicture()

@@ -32,6 +32,9 @@ public:
     // window system puts a new window the first time), un-minimised if the
     // learner had minimised it, raised and activated. Never makes a second one.
     void present();
+    // The same while the learner types an answer in the main window: the table is
+    // shown and raised, and the main window keeps the focus and the keyboard.
+    void presentWithoutFocus();
 
     // Whether the table picture has been decoded; it is kept from then on.
     bool pictureDecoded() const { return pictureLoaded_; }
@@ -58,6 +61,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shown, asking the window system not to give it the focus.
+    void showWithoutActivating();
+    // Un-minimised if the learner had minimised it, no longer hidden with the owner.
+    void showNormalAgain();
     // Re-lays the window out for the device pixel ratio of its current screen.
     void fitToDevicePixels();
     // Decodes the table picture, the first time only.

@@ -131,6 +131,26 @@ TEST(TypedAnswers, CheckingWhenNoAnswerIsAwaitedChangesNothing)
     EXPECT_TRUE(rig.recorder.verdicts.empty());
 }
 
+// A choice clicked while the learner types takes effect at the next card: the
+// card drawn under "Сначала символ" still waits for its answer.
+TEST(TypedAnswers, AnOrderChosenWhileTheAnswerIsAwaitedTakesEffectAtTheNextCard)
+{
+    for (const ShowOrderKind order : {ShowOrderKind::ReadingFirst, ShowOrderKind::Together}) {
+        Rig rig(test::alwaysFirst());
+        rig.cycle.AdditionsOn.typedAnswers = true;
+        rig.next(); // あ, awaiting its reading
+        rig.cycle.ShowOrder = order;
+        EXPECT_TRUE(rig.cycle.awaitingAnswer()) << static_cast<int>(order);
+        rig.check("а");
+        EXPECT_EQ(rig.recorder.verdicts, std::vector{typedVerdict(0, true, "а")}) << static_cast<int>(order);
+        EXPECT_EQ(rig.screen.text, "а");
+        rig.next(); // い under the new order
+        EXPECT_FALSE(rig.cycle.awaitingAnswer()) << static_cast<int>(order);
+        EXPECT_EQ(rig.screen.text, "и") << static_cast<int>(order);
+        EXPECT_EQ(rig.screen.glyph, order == ShowOrderKind::Together ? 1 : -1) << static_cast<int>(order);
+    }
+}
+
 TEST(TypedAnswers, OnlyUnderSymbolFirst)
 {
     for (const ShowOrderKind order : {ShowOrderKind::ReadingFirst, ShowOrderKind::Together}) {

@@ -4,8 +4,8 @@
 # context menu (the Menu key, the right button), a pass of "Хирагана" drilled
 # with mistakes typed in Cyrillic and with the Latin layout on ("rf" for "ка"),
 # the missed cards coming back four cards later, and after a restart the
-# choices as they were left (the cards and verdicts read as practice-cards.sh
-# reads them).
+# choices as they were left, and a click on a choice while an answer is typed
+# (the cards and verdicts read as practice-cards.sh reads them).
 # Usage: practice.sh SILOMA X11PROBE SOURCE_DIR. Exit 77 (skipped) without the tools.
 set -euo pipefail
 siloma=$1 probe=$2 source_dir=$3
@@ -62,9 +62,18 @@ xdotool key shift+F10
 sleep 0.5
 xdotool key Escape
 one_mistake_back
+# 4. A click on a choice ("Оба") while a card waits for its reading: the letters
+#    typed next still go to the reading box, Enter judges them, and the choice
+#    is kept for the next card.
+next_card "a click while typing"
+read -r x y < <(main_point 56 222)
+xdotool mousemove --window "$window" "$x" "$y" click 1
+park_pointer
+answer "typed after the click" "$(first_reading "$row")" right
 xdotool key Escape
 expect_exit_0 "second run"
 settings_line "second run" 'TypedAnswers=1'
 settings_line "second run" 'MissedAgain=1'
+settings_line "second run" 'Selected=2'
 
 echo "PASS"

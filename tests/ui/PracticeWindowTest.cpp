@@ -204,6 +204,35 @@ TEST_F(PracticeWindowTest, AVerdictWithALongAnswerFitsTheBox)
     EXPECT_EQ(w.RusPron->font(), plain) << "a short answer fits as it is";
 }
 
+// The learner clicks a choice, the other order and a table button while the
+// card waits for its reading: the letters typed next still go to the reading box,
+// Enter judges them, and the choices take effect at the next card.
+TEST_F(PracticeWindowTest, AClickWhileTheAnswerIsTypedLeavesTheKeyboardWithTheReadingBox)
+{
+    TMainFormWnd& w = build(); // orders 0, 1, 2, ...: "а", "и", ...
+    choose(w.SymbolSet, 0);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    press(); // あ, awaiting its reading
+    ASSERT_EQ(QApplication::focusWidget(), w.RusPron);
+    for (QWidget* control : {static_cast<QWidget*>(w.SymbolSet->item(1)), static_cast<QWidget*>(w.ShowFirst->item(2)),
+                             static_cast<QWidget*>(w.ShowHiraBtn)}) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w.RusPron) << control->objectName().toStdString();
+        EXPECT_EQ(QApplication::activeWindow(), &w) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.session().awaitingAnswer());
+    type(QStringLiteral("а"));
+    press();
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Верно: а"));
+    EXPECT_EQ(QApplication::focusWidget(), w.ShowNextBtn);
+    press(); // the next card: katakana, both faces at once
+    EXPECT_EQ(w.session().cycle().curList(), siloma::GlyphListName::Katakana);
+    EXPECT_TRUE(w.session().cycle().symbolShown() && w.session().cycle().pronShown());
+}
+
 TEST_F(PracticeWindowTest, UnderTheOtherOrdersTheBoxStaysReadOnlyAndNotKnownGrades)
 {
     TMainFormWnd& w = build();

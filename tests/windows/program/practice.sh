@@ -84,6 +84,11 @@ cmp -s "$work/expected.ini" "$dir/siloma.ini" || fail "first run: siloma.ini is 
 start_siloma learner
 context_menu button Escape
 one_mistake_back
+# A click on a choice (the "Хирагана" already chosen) while a card waits for
+# its reading: the letters typed next still go to the reading box.
+next_card "a click while typing"
+click 46 164
+answer "typed after the click" "$(first_reading "$row")" right
 
 # 4. "Одновременно": no typing; Backspace ("Не знал") marks the card on screen as
 #    missed, and it comes back after four cards that Enter alone counted as known.
