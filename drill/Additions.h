@@ -14,8 +14,10 @@ struct Additions {
     bool typedAnswers = false;
     // A missed card comes back a few cards later until it is answered right.
     bool missedAgain = false;
+    // The learner grades himself: "Не знал" marks the card on screen missed.
+    bool selfGrading = false;
 
-    bool anyOn() const { return typedAnswers || missedAgain; }
+    bool anyOn() const { return typedAnswers || missedAgain || selfGrading; }
     bool operator==(const Additions&) const = default;
 };
 

@@ -16,6 +16,7 @@ std::string PracticeSession::start()
     cycle_.SelectedSet = stored.selectedSet;
     cycle_.ShowOrder = stored.showOrder;
     cycle_.AdditionsOn = stored.additions;
+    selfGradingKept_ = stored.selfGradingKept;
     groupsKept_ = stored.groups.has_value();
     groups_ = stored.groups.value_or(GroupChoice());
     cycle_.Items = ItemFilter::ofGroups(groups_);
@@ -102,7 +103,7 @@ void PracticeSession::drillMostMissed()
 
 void PracticeSession::saveSettings()
 {
-    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn, groups_};
+    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn, selfGradingKept_, groups_};
     writeSettings(settingsFile_, settings, {additionsChanged_, groupsKept_});
 }
 

@@ -100,6 +100,7 @@ private:
     // chosen in this run, never otherwise; the additions once changed in this run.
     bool groupsKept_ = false;
     bool additionsChanged_ = false;
+    bool selfGradingKept_ = false; // the file held SelfGrading
     bool mostMissedOnly_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 namespace siloma {
@@ -12,14 +13,18 @@ namespace {
 constexpr const char* MainSection = "Main";
 constexpr const char* PracticeSection = "Practice";
 
+// A value no key is written with: what a key reads as when the file has none.
+constexpr std::int32_t Absent = INT32_MIN;
+
 // The keys in the order they are read and written. A stored Rows of -1 is every
 // group anyway, so -1 can stand for none.
-enum KeyIndex : std::size_t { Selected, Show, TypedAnswers, MissedAgain, Rows, KeyCount };
+enum KeyIndex : std::size_t { Selected, Show, TypedAnswers, MissedAgain, SelfGrading, Rows, KeyCount };
 constexpr std::array<IniFile::Key, KeyCount> Keys = {{
     {MainSection, "Selected", 2},
     {MainSection, "Show", 0},
     {PracticeSection, "TypedAnswers", 0},
     {PracticeSection, "MissedAgain", 0},
+    {PracticeSection, "SelfGrading", Absent},
     {PracticeSection, "Rows", -1},
 }};
 
@@ -46,6 +51,8 @@ StoredSettings readSettings(const std::string& fileName)
     settings.showOrder = storedChoice<ShowOrderKind>(values[Show]);
     settings.additions.typedAnswers = values[TypedAnswers] != 0;
     settings.additions.missedAgain = values[MissedAgain] != 0;
+    settings.selfGradingKept = values[SelfGrading] != Absent;
+    settings.additions.selfGrading = settings.selfGradingKept && values[SelfGrading] != 0;
     if (values[Rows] != -1)
         settings.groups = GroupChoice::fromBits(static_cast<std::uint32_t>(values[Rows]));
     return settings;
@@ -59,6 +66,8 @@ void writeSettings(const std::string& fileName, const StoredSettings& settings, 
     if (toWrite.additions) {
         write(file, TypedAnswers, settings.additions.typedAnswers ? 1 : 0);
         write(file, MissedAgain, settings.additions.missedAgain ? 1 : 0);
+        if (settings.additions.selfGrading || settings.selfGradingKept)
+            write(file, SelfGrading, settings.additions.selfGrading ? 1 : 0);
     }
     if (toWrite.groups && settings.groups)
         write(file, Rows, static_cast<std::int32_t>(settings.groups->bits()));

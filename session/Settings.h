@@ -7,6 +7,9 @@
 //                             Both read as their low 8 bits, anything above 2 as 2.
 //   [Practice]  TypedAnswers  "Вводить ответ": 0 off (default), any other number on
 //               MissedAgain   "Повторять ошибки": the same
+//               SelfGrading   "Оценивать себя": the same; written only while on or
+//                             once it was in the file, so that the files of those
+//                             who never turn it on keep the two keys above alone
 //               Rows          the chosen groups, bit g for group g (あ bit 0 ... ぱ
 //                             bit 14); none when missing or no number
 //
@@ -27,6 +30,8 @@ struct StoredSettings {
     SymbolSetKind selectedSet = SymbolSetKind::Both;
     ShowOrderKind showOrder = ShowOrderKind::SymbolFirst;
     Additions additions;
+    // SelfGrading was in the file (then it is written whatever its value).
+    bool selfGradingKept = false;
     std::optional<GroupChoice> groups;
 
     bool operator==(const StoredSettings&) const = default;
@@ -34,7 +39,7 @@ struct StoredSettings {
 
 // What a write puts in the file besides [Main].
 struct SettingsToWrite {
-    bool additions = false; // TypedAnswers and MissedAgain
+    bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading
     bool groups = false;    // Rows (settings.groups must hold them)
 };
 

@@ -25,6 +25,7 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
       typedAnswers(makeAction(*this, window, QStringLiteral("Вводить ответ"), QKeySequence(Qt::CTRL | Qt::Key_T), true)),
       missedAgain(makeAction(*this, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R),
                              true)),
+      selfGrading(makeAction(*this, window, QStringLiteral("Оценивать себя"), QKeySequence(Qt::CTRL | Qt::Key_G), true)),
       notKnown(makeAction(*this, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
       groups(makeAction(*this, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*this, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false)),
@@ -33,6 +34,7 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
     notKnown->setEnabled(false);
     connect(typedAnswers, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(missedAgain, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
+    connect(selfGrading, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(notKnown, &QAction::triggered, this, &AdditionsMenu::notKnownChosen);
 }
 
@@ -40,11 +42,12 @@ void AdditionsMenu::setAdditions(const Additions& additions)
 {
     typedAnswers->setChecked(additions.typedAnswers);
     missedAgain->setChecked(additions.missedAgain);
+    selfGrading->setChecked(additions.selfGrading);
 }
 
 Additions AdditionsMenu::additions() const
 {
-    return {typedAnswers->isChecked(), missedAgain->isChecked()};
+    return {typedAnswers->isChecked(), missedAgain->isChecked(), selfGrading->isChecked()};
 }
 
 QMenu& AdditionsMenu::menu()
@@ -52,10 +55,11 @@ QMenu& AdditionsMenu::menu()
     if (menu_ == nullptr) {
         menu_ = new QMenu(&window_);
         menu_->setAccessibleName(QStringLiteral("Дополнения"));
-        // The two marks, then "Не знал" after a separator (it is a mark of the
+        // The three marks, then "Не знал" after a separator (it is a mark of the
         // card, not a choice), then the two windows after another.
         menu_->addAction(typedAnswers);
         menu_->addAction(missedAgain);
+        menu_->addAction(selfGrading);
         menu_->addSeparator();
         menu_->addAction(notKnown);
         menu_->addSeparator();

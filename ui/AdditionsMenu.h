@@ -21,9 +21,11 @@ public:
     // when it first opens, so that a start that never opens it does not pay for it.
     explicit AdditionsMenu(QWidget& window);
 
-    // "Вводить ответ" (Ctrl+T) and "Повторять ошибки" (Ctrl+R), checkable.
+    // "Вводить ответ" (Ctrl+T), "Повторять ошибки" (Ctrl+R) and "Оценивать себя"
+    // (Ctrl+G), checkable.
     QAction* const typedAnswers;
     QAction* const missedAgain;
+    QAction* const selfGrading;
     // "Не знал" (Backspace): enabled only while the card on screen may be marked.
     QAction* const notKnown;
     // "Ряды…" (Ctrl+L): the groups to drill; "Итоги…" (Ctrl+I): the progress.

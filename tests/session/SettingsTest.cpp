@@ -34,9 +34,16 @@ struct ReadCase {
 StoredSettings settingsOf(SymbolSetKind set, ShowOrderKind order, Additions additions = {},
                           std::optional<std::uint32_t> groupBits = std::nullopt)
 {
-    StoredSettings settings{set, order, additions, std::nullopt};
+    StoredSettings settings{set, order, additions, false, std::nullopt};
     if (groupBits)
         settings.groups = GroupChoice::fromBits(*groupBits);
+    return settings;
+}
+
+// The same settings with SelfGrading found in the file.
+StoredSettings kept(StoredSettings settings)
+{
+    settings.selfGradingKept = true;
     return settings;
 }
 
@@ -54,6 +61,11 @@ TEST(Settings, EveryKeyReadsAsItsRuleSays)
         {"additions on", "[Practice]\nTypedAnswers=7\nMissedAgain=-1\n",
          settingsOf(Set::Both, Order::SymbolFirst, {true, true})},
         {"additions off", "[Practice]\nTypedAnswers=0\nMissedAgain=x\n", settingsOf(Set::Both, Order::SymbolFirst)},
+        {"self-grading on", "[Practice]\nSelfGrading=1\n",
+         kept(settingsOf(Set::Both, Order::SymbolFirst, {false, false, true}))},
+        {"self-grading off", "[Practice]\nSelfGrading=0\n", kept(settingsOf(Set::Both, Order::SymbolFirst))},
+        {"self-grading as no number is no key", "[Practice]\nSelfGrading=x\n",
+         settingsOf(Set::Both, Order::SymbolFirst)},
         {"groups", "[Practice]\nRows=2\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 2)},
         {"no group is every group", "[Practice]\nRows=0\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 0x7FFF)},
         {"groups as no number", "[Practice]\nRows=x\n", settingsOf(Set::Both, Order::SymbolFirst)},
@@ -91,6 +103,31 @@ TEST(Settings, AWriteLeavesMainAndWhatTheRunChanged)
         writeSettings(file, settings, c.toWrite);
         EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
         EXPECT_EQ(readSettings(file).selectedSet, SymbolSetKind::Katakana) << c.name;
+    }
+}
+
+// SelfGrading is written while it is on, or once the file had it: the files of
+// learners who never turn it on keep the two other keys alone.
+TEST(Settings, SelfGradingIsWrittenWhileOnOrOnceKept)
+{
+    struct Case {
+        const char* name;
+        bool on;
+        bool keptBefore;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"never on", false, false, "[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=0\n"},
+          Case{"on", true, false,
+               "[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=0\nSelfGrading=1\n"},
+          Case{"off again", false, true,
+               "[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=0\nSelfGrading=0\n"}}) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        StoredSettings settings = settingsOf(SymbolSetKind::Both, ShowOrderKind::SymbolFirst, {false, false, c.on});
+        settings.selfGradingKept = c.keptBefore;
+        writeSettings(file, settings, {true, false});
+        EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
     }
 }
 

@@ -48,14 +48,15 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     build();
     QMenu& m = menu().menu();
     const QList<QAction*> actions = m.actions();
-    ASSERT_EQ(actions.size(), 7);
+    ASSERT_EQ(actions.size(), 8);
     EXPECT_EQ(actions[0], menu().typedAnswers);
     EXPECT_EQ(actions[1], menu().missedAgain);
-    EXPECT_TRUE(actions[2]->isSeparator());
-    EXPECT_EQ(actions[3], menu().notKnown);
-    EXPECT_TRUE(actions[4]->isSeparator());
-    EXPECT_EQ(actions[5], menu().groups);
-    EXPECT_EQ(actions[6], menu().totals);
+    EXPECT_EQ(actions[2], menu().selfGrading);
+    EXPECT_TRUE(actions[3]->isSeparator());
+    EXPECT_EQ(actions[4], menu().notKnown);
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6], menu().groups);
+    EXPECT_EQ(actions[7], menu().totals);
     struct Entry {
         QAction* action;
         const char* text;
@@ -64,6 +65,7 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     };
     for (const Entry& e : {Entry{menu().typedAnswers, "Вводить ответ", QKeySequence(QStringLiteral("Ctrl+T")), true},
                            Entry{menu().missedAgain, "Повторять ошибки", QKeySequence(QStringLiteral("Ctrl+R")), true},
+                           Entry{menu().selfGrading, "Оценивать себя", QKeySequence(QStringLiteral("Ctrl+G")), true},
                            Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false},
                            Entry{menu().groups, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
                            Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false}}) {
@@ -317,5 +319,31 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredPracticeChoices,
                                          StoredPractice{"TypedAnswers=7\nMissedAgain=-1\n", true, true},
                                          StoredPractice{"TypedAnswers=x\nMissedAgain=\n", false, false},
                                          StoredPractice{"", false, false}));
+
+// "Оценивать себя" alone, no typed answers and no repeats: "Не знал" marks the
+// card, the verdict is shown and spoken, and the progress is kept.
+TEST_F(PracticeWindowTest, SelfGradingAloneMarksMissesAndKeepsTheProgress)
+{
+    TMainFormWnd& w = build(); // orders 0, 1, 2, ...: "а", "и", ...
+    choose(w.SymbolSet, 0);
+    choose(w.ShowFirst, 2); // both faces at once
+    showActive();
+    w.ShowNextBtn->setFocus();
+    press();
+    EXPECT_FALSE(menu().notKnown->isEnabled()) << "no addition is on";
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(w.session().additions().selfGrading);
+    EXPECT_TRUE(menu().notKnown->isEnabled());
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_Backspace);
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Не знал: а"));
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    press(); // い, and あ's verdict stands
+    press(); // う: い judged right by going on
+    EXPECT_EQ(w.session().progress().tally(), (siloma::Tally{3, 1, 1}));
+    window.reset();
+    EXPECT_TRUE(settingsText().endsWith("[Practice]\nTypedAnswers=0\nMissedAgain=0\nSelfGrading=1\n"))
+        << settingsText().toStdString();
+    EXPECT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+}
 
 } // namespace
