@@ -1,5 +1,7 @@
 #include "RusSyllables.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -85,6 +87,12 @@ char32_t Kana::codePoint() const
 {
     const char32_t hiragana = HiraganaOfRow.at(row);
     return syllabary == Syllabary::Katakana ? hiragana + KatakanaOffset : hiragana;
+}
+
+bool Kana::readingIsShared() const
+{
+    const std::string_view own = reading();
+    return std::count(SyllableText.begin(), SyllableText.end(), own) > 1;
 }
 
 std::string Kana::text() const

@@ -61,6 +61,9 @@ struct Kana {
     char32_t codePoint() const;
     // The kana as UTF-8 text ("か", "カ").
     std::string text() const;
+    // Whether another row has the same reading (お and を "о", ず and づ "дзу"):
+    // the reading alone does not say which kana it is.
+    bool readingIsShared() const;
 
     bool operator==(const Kana&) const = default;
 };

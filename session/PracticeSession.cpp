@@ -6,7 +6,10 @@ namespace siloma {
 
 PracticeSession::PracticeSession(DrillDisplay& display, ShuffledOrders& orders, std::string settingsFile,
                                  std::string progressFile)
-    : cycle_(display, orders), settingsFile_(std::move(settingsFile)), progress_(std::move(progressFile))
+    : orders_(orders),
+      cycle_(display, orders),
+      settingsFile_(std::move(settingsFile)),
+      progress_(std::move(progressFile))
 {
 }
 
@@ -57,6 +60,40 @@ PressResult PracticeSession::finish(const CycleStep& step, FacesDrawn before)
     if (step.verdict && !(step.verdict->selfGraded && step.verdict->right))
         result.verdict = step.verdict;
     return result;
+}
+
+DrillState PracticeSession::drillState() const
+{
+    DrillState state;
+    state.shown = cycle_.AdditionsOn.anyOn();
+    if (!state.shown)
+        return state;
+    state.mostMissed = mostMissedOnly_;
+    if (!mostMissedOnly_ && !groups_.all())
+        state.groups = groups_;
+    if (!cycle_.curList())
+        return state; // no card yet
+    state.repeat = cycle_.curIsRepeat();
+    // The pass is the set's order with the items the filter passes over left out
+    // (all of them kept when it admits none of the set, as the draw does).
+    const SymbolSetKind set = cycle_.SelectedSet;
+    const IntList& order = set == SymbolSetKind::Both ? orders_.BothOrder() : orders_.SingleOrder();
+    const bool filtered = !cycle_.Items.admitsAll() && cycle_.Items.admitsAny(set);
+    for (int i = 0; i < order.count(); ++i) {
+        const auto item = static_cast<std::uint8_t>(order.at(i).Value);
+        if (filtered && !cycle_.Items.admits(set, item))
+            continue;
+        ++state.passLength;
+        if (i < orders_.OrderPos())
+            ++state.placeInPass;
+    }
+    const Kana kana = cycle_.curKana();
+    const bool ofBoth = *cycle_.curList() == GlyphListName::Full;
+    if (cycle_.pronShown() && !cycle_.symbolShown() && (ofBoth || kana.readingIsShared())) {
+        state.toRecall = kana;
+        state.recallSyllabary = ofBoth;
+    }
+    return state;
 }
 
 bool PracticeSession::mayMarkNotKnown() const

@@ -33,6 +33,26 @@ struct PressResult {
     std::optional<CardVerdict> verdict;
 };
 
+// What the window shows of the drill while an addition is on, beside the card.
+struct DrillState {
+    bool shown = false; // an addition is on: otherwise nothing of this shows
+    // The groups drilled, when not every group is; or "only the most missed".
+    std::optional<GroupChoice> groups;
+    bool mostMissed = false;
+    // The card on screen: whether it came back as a missed card, and its place
+    // in the pass (cards of the pass drawn so far, of how many); 0 of 0 before
+    // the first card.
+    bool repeat = false;
+    int placeInPass = 0;
+    int passLength = 0;
+    // A reading shown with its glyph still to recall: the kana it asks for, when
+    // the card is of "Оба" (recallSyllabary: the syllabary is to be named) or its
+    // reading is another row's too (Kana::readingIsShared).
+    std::optional<Kana> toRecall;
+    bool recallSyllabary = false;
+    bool operator==(const DrillState&) const = default;
+};
+
 class PracticeSession {
 public:
     // How many kana "Только частые ошибки" drills, and "Итоги" lists.
@@ -76,6 +96,8 @@ public:
     void saveProgress();
 
     const CardCycle& cycle() const { return cycle_; }
+    // What the window shows of the drill beside the card.
+    DrillState drillState() const;
     // While true, the reading box takes the learner's answer.
     bool awaitingAnswer() const { return cycle_.awaitingAnswer(); }
     // Whether "Не знал" may mark the card on screen now.
@@ -92,6 +114,7 @@ private:
     // before is the faces shown before the step.
     PressResult finish(const CycleStep& step, FacesDrawn before);
 
+    ShuffledOrders& orders_;
     CardCycle cycle_;
     std::string settingsFile_;
     ProgressKeeper progress_;

@@ -5,6 +5,7 @@
 #include "ButtonKeys.h"
 #include "CardAnnouncement.h"
 #include "Density.h"
+#include "DrillStateText.h"
 #include "ErrorDisplay.h"
 #include "FixedFrame.h"
 #include "GlyphSheets.h"
@@ -123,6 +124,7 @@ void TMainFormWnd::FormCreate(QObject*)
     // The cycle starts with neither face shown; clearing whitens the glyph area.
     session_.clearCard();
     describeCard();
+    showDrillState();
     siloma::startupMark("controls set");
     FullList.appendAll(HiraganaList);
     FullList.appendAll(KatakanaList);
@@ -165,6 +167,7 @@ void TMainFormWnd::NotKnownClick(QObject*)
 void TMainFormWnd::SymbolSetClick(QObject*)
 {
     session_.chooseSet(static_cast<SymbolSetKind>(static_cast<std::uint8_t>(SymbolSet->itemIndex())));
+    showDrillState();
 }
 
 void TMainFormWnd::ShowFirstClick(QObject*)
@@ -207,6 +210,7 @@ void TMainFormWnd::GroupsClick(QObject*)
     siloma::GroupsDialog dialog(session_.groups(), this);
     if (dialog.exec() == QDialog::Accepted)
         session_.chooseGroups(dialog.groups());
+    showDrillState();
     focusCard();
 }
 
@@ -217,6 +221,7 @@ void TMainFormWnd::TotalsClick(QObject*)
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();
+    showDrillState();
     focusCard();
 }
 
@@ -303,8 +308,34 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
         pronLook_->showVerdict(*result.verdict, session_.cycle().curPron());
     followCard();
     describeCard();
-    notice_.say(result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
-                               : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn));
+    QString said = result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
+                                  : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
+    if (!result.verdict) {
+        // What the press put on screen, then what the card asks of the learner.
+        if (const QString state = drillStateAnnouncement(session_.drillState()); !state.isEmpty() && !said.isEmpty())
+            said += QStringLiteral(", ") + state;
+    }
+    notice_.say(said);
+}
+
+void TMainFormWnd::showDrillState()
+{
+    const QString text = drillStateText(session_.drillState());
+    if (drillState_ == nullptr) {
+        if (text.isEmpty())
+            return;
+        // The free corner left of the glyph area, (8, 8)-(228, 94) of the window's
+        // 645 pixel wide design, scaled as the window is.
+        const double scale = width() / 645.0;
+        drillState_ = new QLabel(this);
+        drillState_->setGeometry(qRound(8 * scale), qRound(8 * scale), qRound(220 * scale), qRound(86 * scale));
+        drillState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        drillState_->setWordWrap(true);
+        drillState_->setAccessibleName(QStringLiteral("Состояние тренировки"));
+    }
+    if (drillState_->text() != text)
+        drillState_->setText(text);
+    drillState_->setVisible(!text.isEmpty());
 }
 
 void TMainFormWnd::focusCard()
@@ -336,6 +367,7 @@ void TMainFormWnd::followCard()
             ShowNextBtn->setFocus();
     }
     additionsMenu_->notKnown->setEnabled(session_.mayMarkNotKnown());
+    showDrillState();
 }
 
 void TMainFormWnd::describeCard()

@@ -74,6 +74,8 @@ public:
     siloma::ScreenReaderNotice& notice() { return notice_; }
     // The context menu (right button, the Menu key, Shift+F10).
     siloma::AdditionsMenu& additionsMenu() { return *additionsMenu_; }
+    // The drill's state beside the card; null until an addition first had one.
+    const QLabel* drillStateLabel() const { return drillState_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -104,6 +106,9 @@ private:
     // reading box takes typing only while an answer is awaited (and then has the
     // focus), and "Не знал" is enabled only while it may mark the card.
     void followCard();
+    // The drill's state beside the card while an addition is on (the label is
+    // made the first time there is something to show); nothing otherwise.
+    void showDrillState();
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
@@ -120,6 +125,8 @@ private:
     std::optional<VerdictLook> pronLook_;
     // The context menu, a child of this window; made before FormCreate.
     siloma::AdditionsMenu* additionsMenu_ = nullptr;
+    // The drill's state, in the corner left of the glyph area; made when needed.
+    QLabel* drillState_ = nullptr;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -160,6 +160,66 @@ TEST(PracticeSession, GroupsAndTheMostMissedChooseTheCards)
     EXPECT_EQ(rig.settingsText(), "[Main]\nSelected=0\nShow=2\n[Practice]\nMissedAgain=1\nTypedAnswers=0\nRows=32767\n");
 }
 
+// Beside the card, while an addition is on: the groups drilled, the card's place
+// in the pass (of the chosen groups' cards), a repeat as one.
+TEST(PracticeSession, TheDrillStateShowsGroupsPlaceAndRepeats)
+{
+    Rig plain;
+    plain.session.press("");
+    EXPECT_EQ(plain.session.drillState(), DrillState{}) << "nothing shows with every addition off";
+
+    Rig rig("[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\nMissedAgain=1\nRows=2\n"); // the か group
+    DrillState state = rig.session.drillState();
+    EXPECT_TRUE(state.shown);
+    EXPECT_EQ(state.groups, GroupChoice::fromBits(2));
+    EXPECT_EQ(state.passLength, 0) << "no card yet";
+    const std::vector<const char*> answers = {"ъ", "ки", "ку", "кэ", "ко"}; // か missed
+    for (std::size_t card = 0; card < answers.size(); ++card) {
+        rig.session.press("");
+        state = rig.session.drillState();
+        EXPECT_EQ(state.placeInPass, static_cast<int>(card) + 1) << "card " << card;
+        EXPECT_EQ(state.passLength, 5) << "card " << card;
+        EXPECT_FALSE(state.repeat) << "card " << card;
+        EXPECT_FALSE(state.toRecall.has_value()) << "the glyph is shown first";
+        rig.session.press(answers[card]);
+    }
+    rig.session.press(""); // か again, before the next pass
+    state = rig.session.drillState();
+    EXPECT_TRUE(state.repeat);
+    EXPECT_EQ(rig.session.cycle().curKana(), (Kana{Syllabary::Hiragana, 5}));
+    EXPECT_EQ(state.placeInPass, 5) << "a repeat takes nothing from the pass";
+    rig.session.drillMostMissed();
+    EXPECT_TRUE(rig.session.drillState().mostMissed);
+    EXPECT_FALSE(rig.session.drillState().groups.has_value());
+}
+
+// With the reading first, the kana to recall is named where the reading does not
+// say it: in "Оба", and for a reading two rows share (お and を are both "о").
+TEST(PracticeSession, TheKanaToRecallIsNamedWhereTheReadingDoesNotSayIt)
+{
+    struct Case {
+        const char* settings;
+        int presses;
+        std::optional<Kana> expected;
+        bool syllabaryNamed;
+    };
+    const char* const hiragana = "[Main]\nSelected=0\nShow=1\n[Practice]\nSelfGrading=1\n";
+    const char* const both = "[Main]\nSelected=2\nShow=1\n[Practice]\nSelfGrading=1\n";
+    const Case cases[] = {
+        {hiragana, 1, std::nullopt, false},                 // あ "а": the reading says it
+        {hiragana, 9, Kana{Syllabary::Hiragana, 4}, false}, // お "о", as を is
+        {both, 1, Kana{Syllabary::Hiragana, 0}, true},      // "Оба": which syllabary
+        {both, 2, std::nullopt, false},                     // its glyph is shown
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.settings);
+        for (int press = 0; press < c.presses; ++press)
+            rig.session.press("");
+        EXPECT_EQ(rig.session.drillState().toRecall, c.expected) << c.settings << " after " << c.presses;
+        EXPECT_EQ(rig.session.drillState().recallSyllabary, c.syllabaryNamed) << c.settings << " after " << c.presses;
+    }
+}
+
 // A progress file that is not the program's is moved aside, the learner told,
 // and the run's progress kept anew.
 TEST(PracticeSession, ADamagedProgressFileIsMovedAsideAndTold)

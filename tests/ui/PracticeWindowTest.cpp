@@ -346,4 +346,41 @@ TEST_F(PracticeWindowTest, SelfGradingAloneMarksMissesAndKeepsTheProgress)
     EXPECT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
 }
 
+// The drill's state shows beside the card while an addition is on, and fits its
+// corner at every density; with every addition off it is never made.
+TEST_F(PracticeWindowTest, TheDrillStateShowsWhileAnAdditionIsOn)
+{
+    TMainFormWnd& off = build();
+    showActive();
+    off.ShowNextBtn->setFocus();
+    press();
+    press();
+    EXPECT_EQ(off.drillStateLabel(), nullptr);
+    window.reset();
+
+    writeSettings("[Main]\nSelected=0\nShow=1\n[Practice]\nSelfGrading=1\nRows=3\n"); // あ and か
+    TMainFormWnd& w = build();
+    showActive();
+    ASSERT_NE(w.drillStateLabel(), nullptr) << "the groups show at once";
+    EXPECT_EQ(w.drillStateLabel()->text(), QStringLiteral("Ряды: あ か"));
+    w.ShowNextBtn->setFocus();
+    for (int card = 1; card <= 4; ++card) {
+        press(); // a reading
+        press(); // its glyph
+    }
+    press(); // お's reading: the fifth card of ten
+    EXPECT_EQ(w.drillStateLabel()->text(), QStringLiteral("Ряды: あ か\nКруг: 5 из 10\nВспомните: о — гласная"));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Чтение: о, вспомните: о — гласная"));
+    const QLabel* label = w.drillStateLabel();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the text fits its corner";
+    // The longest state there is fits too: four lines at the most.
+    const_cast<QLabel*>(label)->setText(QStringLiteral("Ряды: 14 из 15\nКруг: 142 из 142\nПовтор ошибки\n"
+                                                       "Вспомните: катакана, дзу — от цу"));
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the longest state fits its corner";
+    EXPECT_LE(label->geometry().right(), w.SymbolDisplay->geometry().left()) << "left of the glyph area";
+    QTest::keyClick(w.ShowNextBtn, Qt::Key_G, Qt::ControlModifier); // self-grading off: no addition on
+    EXPECT_FALSE(label->isVisible());
+}
+
 } // namespace
