@@ -33,10 +33,10 @@ QString groupsLine(const siloma::GroupChoice& groups)
 QString sharedReadingHint(const Kana& kana)
 {
     switch (kana.row) {
-    case 4: return QStringLiteral("о — гласная");   // お
-    case 45: return QStringLiteral("о — частица");  // を
-    case 53: return QStringLiteral("дзу — от су");  // ず
-    case 58: return QStringLiteral("дзу — от цу");  // づ
+    case 4: return QStringLiteral("о — гласная");  // お
+    case 45: return QStringLiteral("о — частица"); // を
+    case 53: return QStringLiteral("дзу — от су"); // ず
+    case 58: return QStringLiteral("дзу — от цу"); // づ
     default: return {};
     }
 }
@@ -49,7 +49,7 @@ QString recallWords(const siloma::DrillState& state)
     if (state.toRecall) {
         if (state.recallSyllabary)
             words << (state.toRecall->syllabary == Syllabary::Katakana ? QStringLiteral("катакана")
-                                                                         : QStringLiteral("хирагана"));
+                                                                       : QStringLiteral("хирагана"));
         if (state.toRecall->readingIsShared())
             words << sharedReadingHint(*state.toRecall);
     }

@@ -5,6 +5,7 @@
 #include "AdditionsMenu.h"
 #include "FileAccessSeam.h"
 #include "GroupsDialog.h"
+#include "HelpText.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
 #include "ProgressKeeper.h"
@@ -205,6 +206,25 @@ TEST(TotalsWnd, OnlyTheMostMissedClosesTheWindowWithThatChoice)
 }
 
 // The additions never touched: the window's end writes [Main] and nothing else.
+// The help text the program ships tells of every item of the context menu, by
+// the words the menu shows.
+TEST_F(MainWindowTest, TheShippedHelpTextTellsOfEveryItemOfTheMenu)
+{
+    QFile file(QStringLiteral(SILOMA_SHIPPED_HELP_TEXT));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString help = siloma::decodeHelpText(file.readAll());
+    ASSERT_GT(help.size(), 1000) << "the help text is there";
+    int items = 0;
+    for (const QAction* action : build().additionsMenu().menu().actions()) {
+        if (action->isSeparator())
+            continue;
+        ++items;
+        EXPECT_TRUE(help.contains(QStringLiteral("«") + action->text() + QStringLiteral("»")))
+            << "no «" << action->text().toStdString() << "» in the help text";
+    }
+    EXPECT_EQ(items, 6);
+}
+
 TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)
 {
     TMainFormWnd& w = build();
