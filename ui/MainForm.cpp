@@ -88,6 +88,9 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
     bindHandler(ShowKataBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowKataBtnClick);
     pronLook_.emplace(*RusPron);
+    // Where a new learner looks first: how to find the additions. (Only here: a
+    // tool tip on the reading box would become what a screen reader says of it.)
+    SymbolDisplay->setToolTip(QStringLiteral("Дополнения: правая кнопка мыши, клавиша меню или Shift+F10"));
     for (QAbstractButton* control : findChildren<QAbstractButton*>())
         control->installEventFilter(this);
     additionsMenu_ = new siloma::AdditionsMenu(*this);
