@@ -327,6 +327,35 @@ def practice(s):
     s.xdotool("key", "Return")
     right = s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
     print("%-45s %s" % ("A right answer on the Latin layout:", right.group(0)))
+    repeat(s)
+
+
+def answer_right(s):
+    """Types the reading of the glyph on screen, on the Latin layout, and Enter."""
+    syllable = glyph_description().split(": ", 1)[1]
+    since = s.orca.mark()
+    s.xdotool("type", "".join(LATIN_KEYS[c] for c in syllable.split("/")[0]))
+    s.xdotool("key", "Return")
+    s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
+
+
+def repeat(s):
+    """Missed cards again (Ctrl+R): a card missed comes back after four others,
+    and the screen reader is told it is a repeat."""
+    s.xdotool("key", "ctrl+r")
+    s.keys("Return", expect=r"(?:.* )?Хирагана, символ\.?")
+    since = s.orca.mark()
+    s.xdotool("type", "x")
+    s.xdotool("key", "Return")
+    s.orca.wait_said(since, r"(?:.* )?Неверно: (%s), ваш ответ: x\.?" % READING)
+    for _ in range(4):
+        s.keys("Return", expect=r"(?:.* )?Хирагана, символ\.?")
+        answer_right(s)
+    since = s.orca.mark()
+    s.xdotool("key", "Return")
+    again = s.orca.wait_said(since, r"(?:.* )?Хирагана, символ, повтор ошибки\.?")
+    print("%-45s %s" % ("A missed card back:", again.group(0)))
+    answer_right(s)
 
 
 def glyph_description():
