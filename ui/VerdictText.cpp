@@ -1,5 +1,7 @@
 #include "VerdictText.h"
 
+#include "Answer.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -16,10 +18,18 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The reading a verdict names: for a typed answer the one it was judged by (ハ
+// "ха": "ва" is the particle reading of the hiragana は only).
+std::string_view namedReading(const siloma::CardVerdict& verdict, std::string_view reading)
+{
+    return verdict.selfGraded ? reading : siloma::judgedReading(verdict.kana);
+}
+
 } // namespace
 
-QString verdictShown(const siloma::CardVerdict& verdict, std::string_view reading)
+QString verdictShown(const siloma::CardVerdict& verdict, std::string_view cardReading)
 {
+    const std::string_view reading = namedReading(verdict, cardReading);
     const QString typed = fromUtf8(verdict.typed).trimmed();
     if (verdict.right && !verdict.programSpelling.empty())
         return fromUtf8(verdict.programSpelling) + QStringLiteral(" = ") + typed;
@@ -30,7 +40,7 @@ QString verdictShown(const siloma::CardVerdict& verdict, std::string_view readin
 
 QString verdictAnnouncement(const siloma::CardVerdict& verdict, std::string_view reading)
 {
-    const QString shown = fromUtf8(reading);
+    const QString shown = fromUtf8(namedReading(verdict, reading));
     if (verdict.right && !verdict.programSpelling.empty())
         return QStringLiteral("Верно; по Поливанову — ") + fromUtf8(verdict.programSpelling);
     if (verdict.right)
@@ -77,7 +87,7 @@ void VerdictLook::showVerdict(const siloma::CardVerdict& verdict, std::string_vi
     // (the box is made for the longest), and is not measured: measuring a text
     // costs more than the rest of a press.
     QString shown = text;
-    if (text != fromUtf8(reading)) {
+    if (text != fromUtf8(namedReading(verdict, reading))) {
         QFont font = plainFont_;
         const int room = box_.contentsRect().width() - 2 * box_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
         const int width = QFontMetrics(font).horizontalAdvance(text);

@@ -16,7 +16,8 @@ class QLineEdit;
 // The reading box: the reading alone when right, or the program's spelling with
 // the learner's beside it when the answer was right in another accepted spelling
 // ("тэ = те"); when wrong, the reading with the learner's answer beside it
-// ("ка ≠ кс"), or alone when nothing was typed.
+// ("ка ≠ кс"), or alone when nothing was typed. The reading of a typed answer is
+// the one it was judged by (siloma::judgedReading: "ха" for ハ).
 QString verdictShown(const siloma::CardVerdict& verdict, std::string_view reading);
 
 // "Верно: ка"; "Верно; по Поливанову — тэ" for an answer right in another

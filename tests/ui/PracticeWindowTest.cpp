@@ -378,4 +378,23 @@ TEST_F(PracticeWindowTest, AVeryLongWrongAnswerIsCutAfterTheWholeReading)
     EXPECT_EQ(w.RusPron->cursorPosition(), 0) << "the box shows its start";
 }
 
+// "ва" is the particle reading of the hiragana は: for the katakana ハ it is wrong,
+// and the verdict names the reading it was judged by.
+TEST_F(PracticeWindowTest, TheParticleReadingIsWrongForTheKatakana)
+{
+    TMainFormWnd& w = build(siloma::test::bothStartsWith(71 + 25)); // set "Оба", ハ first
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    press();
+    ASSERT_EQ(w.session().cycle().curKana(), (siloma::Kana{siloma::Syllabary::Katakana, 25}));
+    type(QStringLiteral("ва"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("ха ≠ ва"));
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: ха, ваш ответ: ва"));
+    ASSERT_TRUE(w.session().cycle().verdict().has_value());
+    EXPECT_FALSE(w.session().cycle().verdict()->right);
+}
+
 } // namespace
