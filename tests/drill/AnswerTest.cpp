@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ struct AnswerCase {
     bool right;
     const char* programSpelling = ""; // the verdict's note
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.rule;
+}
 
 class Answers : public testing::TestWithParam<AnswerCase> {};
 
