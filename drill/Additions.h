@@ -27,6 +27,9 @@ struct CardVerdict {
     bool right = false;
     bool selfGraded = false; // the self-check drill: "не знал", or going on without it
     std::string typed;       // the learner's answer as typed (UTF-8); empty when self-graded
+    // The program's spelling of a right answer typed in another accepted spelling
+    // ("тэ" for "те", see AcceptedSpellings); empty otherwise.
+    std::string programSpelling = {};
     bool operator==(const CardVerdict&) const = default;
 };
 

@@ -5,6 +5,25 @@
 
 namespace siloma {
 
+// A syllable of the table as a Russian reader writes it when he has learnt it
+// from the Latin (Hepburn) spelling, or writes the program's spelling with the
+// "е" Russian writes after a consonant where it says "э" ("тест"): the sound is
+// the same, only the letters differ. Taken are the Hepburn spellings in Russian
+// letters (sh, ch, j and z as "ш", "ч", "дж" and "з", e as "е") that differ from
+// the program's, and the program's spellings with "е" for "э". Left out: a
+// spelling that is another row's reading (the Hepburn "ти" is ち's, not a
+// spelling of it; "е" is how "ё" is typed, so え and the particle へ keep "э");
+// a spelling with "ё", which writes another syllable ("тё" is ちょ); and the
+// spellings of no common habit ("зи", "ху", "во").
+// clang-format off
+const std::array<AcceptedSpelling, 19> AcceptedSpellings{{
+    {"ке", "кэ"}, {"се", "сэ"}, {"те", "тэ"}, {"не", "нэ"}, {"хе", "хэ"}, {"ме", "мэ"}, {"ре", "рэ"},
+    {"ге", "гэ"}, {"дзе", "дзэ"}, {"зе", "дзэ"}, {"де", "дэ"}, {"бе", "бэ"}, {"пе", "пэ"},
+    {"ши", "си"}, {"чи", "ти"}, {"джи", "дзи"},
+    {"за", "дза"}, {"зу", "дзу"}, {"зо", "дзо"},
+}};
+// clang-format on
+
 namespace {
 
 constexpr char32_t Replacement = U'\uFFFD';
@@ -37,14 +56,15 @@ char32_t russianOnKeyOf(char32_t c)
     return 0;
 }
 
-char32_t foldLetter(char32_t c)
+// keepYo leaves "ё" (in lower case) where foldAnswer makes it "е".
+char32_t foldLetter(char32_t c, bool keepYo)
 {
     if (const char32_t russian = russianOnKeyOf(c))
         c = russian;
     if (c >= U'А' && c <= U'Я')
         c += U'а' - U'А';
     if (c == U'Ё' || c == U'ё')
-        c = U'е';
+        c = keepYo ? U'ё' : U'е';
     return c;
 }
 
@@ -100,9 +120,7 @@ void encode(char32_t c, std::string& out)
     }
 }
 
-} // namespace
-
-std::string foldAnswer(std::string_view typed)
+std::string fold(std::string_view typed, bool keepYo)
 {
     const std::u32string text = decode(typed);
     std::size_t first = 0;
@@ -113,21 +131,52 @@ std::string foldAnswer(std::string_view typed)
         --end;
     std::string folded;
     for (std::size_t i = first; i < end; ++i)
-        encode(foldLetter(text[i]), folded);
+        encode(foldLetter(text[i], keepYo), folded);
     return folded;
 }
 
-bool isRightAnswer(std::string_view typed, std::string_view reading)
+// Whether test holds for one of the alternatives of reading ("щи/си").
+template <typename Test>
+bool anyAlternative(std::string_view reading, Test test)
 {
-    const std::string answer = foldAnswer(typed);
     while (true) {
         const std::size_t slash = reading.find('/');
-        if (foldAnswer(reading.substr(0, slash)) == answer)
+        if (test(reading.substr(0, slash)))
             return true;
         if (slash == std::string_view::npos)
             return false;
         reading.remove_prefix(slash + 1);
     }
+}
+
+} // namespace
+
+std::string foldAnswer(std::string_view typed)
+{
+    return fold(typed, false);
+}
+
+std::string_view judgedReading(Kana kana)
+{
+    const std::string_view reading = kana.reading();
+    const char32_t hiragana = HiraganaOfRow.at(kana.row);
+    if (kana.syllabary == Syllabary::Katakana && (hiragana == U'は' || hiragana == U'へ'))
+        return reading.substr(0, reading.find('/'));
+    return reading;
+}
+
+AnswerJudgement judgeAnswer(std::string_view typed, Kana kana)
+{
+    const std::string_view reading = judgedReading(kana);
+    const std::string answer = foldAnswer(typed);
+    if (anyAlternative(reading, [&](std::string_view alternative) { return foldAnswer(alternative) == answer; }))
+        return {true};
+    const std::string spelled = fold(typed, true);
+    for (const AcceptedSpelling& other : AcceptedSpellings)
+        if (other.spelling == spelled
+            && anyAlternative(reading, [&](std::string_view alternative) { return alternative == other.reading; }))
+            return {true, std::string(other.reading)};
+    return {};
 }
 
 } // namespace siloma

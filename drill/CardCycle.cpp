@@ -135,7 +135,10 @@ CycleStep CardCycle::CheckAnswer(std::string_view typed)
         return {};
     display_.SetPronText(CurPron);
     PronShown = true;
-    return {grade(isRightAnswer(typed, CurPron), false, typed), false};
+    const AnswerJudgement judged = judgeAnswer(typed, CurKana);
+    grade(judged.right, false, typed);
+    verdict_->programSpelling = judged.programSpelling;
+    return {verdict_, false};
 }
 
 bool CardCycle::canMarkNotKnown() const

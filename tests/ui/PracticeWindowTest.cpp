@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "AdditionsMenu.h"
+#include "VerdictText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,6 +13,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -381,6 +384,82 @@ TEST_F(PracticeWindowTest, TheDrillStateShowsWhileAnAdditionIsOn)
     EXPECT_LE(label->geometry().right(), w.SymbolDisplay->geometry().left()) << "left of the glyph area";
     QTest::keyClick(w.ShowNextBtn, Qt::Key_G, Qt::ControlModifier); // self-grading off: no addition on
     EXPECT_FALSE(label->isVisible());
+}
+
+// て typed "те", as the Hepburn spelling teaches it: right, counted right, and the
+// program's spelling named in the box and to the screen reader.
+TEST_F(PracticeWindowTest, AnAnswerInAnotherAcceptedSpellingIsRightWithTheProgramsSpelling)
+{
+    TMainFormWnd& w = build(siloma::test::bothStartsWith(18)); // set "Оба", て first
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    press();
+    ASSERT_EQ(w.session().cycle().curKana(), (siloma::Kana{siloma::Syllabary::Hiragana, 18}));
+    type(QStringLiteral("те"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("тэ = те"));
+    EXPECT_EQ(readingColour(), QColor(0, 110, 0));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Верно; по Поливанову — тэ"));
+    ASSERT_TRUE(w.session().cycle().verdict().has_value());
+    EXPECT_TRUE(w.session().cycle().verdict()->right);
+    EXPECT_EQ(w.session().cycle().verdict()->programSpelling, "тэ");
+    EXPECT_LT(QFontMetrics(w.RusPron->font()).horizontalAdvance(w.RusPron->text()), w.RusPron->contentsRect().width());
+}
+
+TEST(VerdictFontFloor, IsAThirdOfTheBoxsFontRoundedUpWithinLimits)
+{
+    // The box's font at 96, 120, 192 dpi and 144 dpi scaled by 1.25; a small one.
+    for (const auto& [plain, floor] : {std::pair{35, 12}, {47, 16}, {73, 25}, {71, 24}, {20, 11}, {10, 10}})
+        EXPECT_EQ(verdictFontFloor(plain), floor) << plain;
+}
+
+// A key held down gives a long wrong answer: the right reading stays whole at the
+// start of the box, and as much of the answer as fits follows it, cut with "…",
+// in a font no smaller than the floor. The screen reader hears it whole.
+TEST_F(PracticeWindowTest, AVeryLongWrongAnswerIsCutAfterTheWholeReading)
+{
+    TMainFormWnd& w = build(); // "а", "и", ...
+    choose(w.SymbolSet, 0);
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    const int plainPixels = QFontInfo(w.RusPron->font()).pixelSize();
+    const QString held = QStringLiteral("кккккккккккккккккккккккккк");
+    ASSERT_EQ(held.size(), 26);
+
+    press(); // "а"
+    type(held);
+    press();
+    const QString shown = w.RusPron->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("а ≠ к"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_EQ(shown, QStringLiteral("а ≠ ") + held.left(shown.size() - 5) + QStringLiteral("…"));
+    EXPECT_LT(QFontMetrics(w.RusPron->font()).horizontalAdvance(shown), w.RusPron->contentsRect().width());
+    EXPECT_GE(QFontInfo(w.RusPron->font()).pixelSize(), verdictFontFloor(plainPixels));
+    EXPECT_GE(QFontInfo(w.RusPron->font()).pixelSize(), 11);
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: а, ваш ответ: ") + held);
+    EXPECT_EQ(w.RusPron->cursorPosition(), 0) << "the box shows its start";
+}
+
+// "ва" is the particle reading of the hiragana は: for the katakana ハ it is wrong,
+// and the verdict names the reading it was judged by.
+TEST_F(PracticeWindowTest, TheParticleReadingIsWrongForTheKatakana)
+{
+    TMainFormWnd& w = build(siloma::test::bothStartsWith(71 + 25)); // set "Оба", ハ first
+    showActive();
+    w.ShowNextBtn->setFocus();
+    menu().typedAnswers->trigger();
+    press();
+    ASSERT_EQ(w.session().cycle().curKana(), (siloma::Kana{siloma::Syllabary::Katakana, 25}));
+    type(QStringLiteral("ва"));
+    press();
+    EXPECT_EQ(w.RusPron->text(), QStringLiteral("ха ≠ ва"));
+    EXPECT_EQ(readingColour(), QColor(190, 0, 0));
+    EXPECT_EQ(w.notice().lastText(), QStringLiteral("Неверно: ха, ваш ответ: ва"));
+    ASSERT_TRUE(w.session().cycle().verdict().has_value());
+    EXPECT_FALSE(w.session().cycle().verdict()->right);
 }
 
 } // namespace
