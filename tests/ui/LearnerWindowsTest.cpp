@@ -105,11 +105,11 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     progress.recordVerdict(0, true, 1765929600);
     TotalsWnd totals(progress);
     EXPECT_EQ(totals.windowTitle(), QStringLiteral("Итоги"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 4, верно 1, ошибок 3"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 4 карточки, 1 верно, 3 ошибки"));
 
     QTableWidgetItem* hiraKa = totals.table(false)->item(1, 0);
     EXPECT_EQ(hiraKa->text(), QStringLiteral("か\nка"));
-    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: показан 1, верно 0, ошибок 1"));
+    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: 1 показ, 0 верно, 1 ошибка"));
     QTableWidgetItem* kataKa = totals.table(true)->item(1, 0);
     EXPECT_EQ(kataKa->text(), QStringLiteral("カ\nка"));
     EXPECT_EQ(kataKa->background().color(), QColor(200, 30, 30)) << "the most missed: the deepest red";
@@ -123,8 +123,8 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     EXPECT_EQ(totals.table(true)->item(9, 2)->text(), QStringLiteral("ヲ\nо"));
 
     ASSERT_EQ(totals.mostMissedList()->count(), 2);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: ошибок 2,"));
-    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: 2 ошибки,"));
+    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
     EXPECT_TRUE(totals.drillButton()->isEnabled());
 }
 
@@ -152,7 +152,7 @@ TEST(TotalsWnd, EveryReadingFitsItsCell)
         EXPECT_LE(2 * metrics.height(), table->rowHeight(12)) << katakana;
     }
     ASSERT_EQ(totals.mostMissedList()->count(), 1);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: ошибок 1000, последняя 31.12.2099"));
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: 1000 ошибок, последняя 31.12.2099"));
 }
 
 TEST(TotalsWnd, ShadesDeepenWithTheMisses)
@@ -187,7 +187,7 @@ TEST(TotalsWnd, ResetAsksFirstAndClearsOnlyWhenConfirmed)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("Ошибок пока нет"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 0, верно 0, ошибок 0"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 0 карточек, 0 верно, 0 ошибок"));
     EXPECT_FALSE(totals.drillButton()->isEnabled());
     EXPECT_FALSE(totals.resetButton()->isEnabled());
 }
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     TMainFormWnd& again = build();
     EXPECT_EQ(again.session().groups().bits(), 1u << 1);
     whenShown<TotalsWnd>([](TotalsWnd& totals) {
-        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
         EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
         totals.drillButton()->click();
     });

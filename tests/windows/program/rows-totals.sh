@@ -21,8 +21,8 @@ expect_totals() {
   local totals
   totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
   expect_tally "$1" "$totals" "$2"
-  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
-    "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
+    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
   xdotool windowfocus --sync "$totals" key Escape
   wait_hidden "$totals" "Итоги"
 }
@@ -62,7 +62,7 @@ done
 
 # 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
 context_menu Menu Up Return
-expect_totals "first run" 'Эта тренировка: показано 6, верно 3, ошибок 3'
+expect_totals "first run" 'Эта тренировка: 6 карточек, 3 верно, 3 ошибки'
 
 # 4. "Выход": both files in the current folder, none beside siloma.exe.
 xdotool windowfocus --sync "$window" key Escape
@@ -85,7 +85,7 @@ done
 [ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
 xdotool key ctrl+i
-expect_totals "again" 'Эта тренировка: показано 10, верно 9, ошибок 0'
+expect_totals "again" 'Эта тренировка: 10 карточек, 9 верно, 0 ошибок'
 xdotool windowfocus --sync "$window" key Escape
 expect_exit_0 "second run"
 expect_progress "second run" "16 12 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
