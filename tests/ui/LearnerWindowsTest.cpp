@@ -260,8 +260,9 @@ TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
     build();
     QTRY_COMPARE(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text,
-              QStringLiteral("The progress file ./siloma-progress.ini cannot be read (it is not a progress file of "
-                             "Siloma). It is kept as ./siloma-progress.ini.damaged, and the progress starts afresh."));
+              QStringLiteral("Файл итогов ./siloma-progress.ini не прочитан: это не файл итогов Siloma. Он ничем не "
+                             "изменён и сохранён как ./siloma-progress.ini.damaged, а итоги начинаются заново."));
+    EXPECT_EQ(recorder.boxes[0].icon, QMessageBox::Information) << "a notice, not an error";
     EXPECT_EQ(readBytes("siloma-progress.ini.damaged"), "[Main]\nSelected=2\n");
     EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
 }
