@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,34 @@ TEST(GroupsDialog, EachRowShowsItsKanaAndReadings)
     EXPECT_EQ(dialog.groupBox(14)->text(), QStringLiteral("ぱ ぴ ぷ ぺ ぽ   па, пи, пу, пэ, по"));
     for (int t = 0; t < GroupCount; ++t)
         EXPECT_TRUE(dialog.groupBox(t)->isChecked()) << t;
+}
+
+// The headings, the buttons in Russian ("ОК" in Cyrillic), and each whole on
+// screen at the density the test runs at: no heading or button text cut short.
+TEST(GroupsDialog, HeadingsAndButtonsAreRussianAndFit)
+{
+    GroupsDialog dialog(GroupChoice::of(GroupPreset::All));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList headings;
+    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        headings << box->title();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()), box->contentsRect().width())
+            << box->title().toStdString();
+    }
+    headings.sort();
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Звонкие и полузвонкие"), QStringLiteral("Основные")}));
+    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("ОК"));
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        buttons << button->text();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text().remove(u'&')), button->width())
+            << button->text().toStdString();
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена")));
+    const QSize screen = dialog.screen()->availableGeometry().size();
+    EXPECT_LE(dialog.width(), screen.width());
+    EXPECT_LE(dialog.height(), screen.height());
 }
 
 TEST(GroupsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
