@@ -185,7 +185,7 @@ std::string Progress::toText() const
 ProgressRead Progress::fromText(std::string_view text)
 {
     if (text.size() > MaxTextBytes)
-        return failure("it is too large to be a progress file");
+        return failure("он слишком велик для файла итогов");
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     Progress progress;
@@ -203,39 +203,39 @@ ProgressRead Progress::fromText(std::string_view text)
         const std::vector<std::string_view> tokens = tokensOf(line);
         if (tokens.empty() || tokens.front().starts_with('#'))
             continue;
-        const std::string where = "line " + std::to_string(lineNumber);
+        const std::string number = std::to_string(lineNumber);
         if (!headerRead) {
             if (tokens.size() != 2 || tokens[0] != "siloma-progress")
-                return failure("it is not a progress file of Siloma");
+                return failure("это не файл итогов Siloma");
             if (tokens[1] != "1")
-                return failure("it was written in a format this version does not know");
+                return failure("он записан в формате, которого эта версия не знает");
             headerRead = true;
             continue;
         }
         if (ended)
-            return failure(where + " follows the end");
+            return failure("строка " + number + " стоит после конца");
         if (tokens.size() == 1 && tokens[0] == footer) {
             ended = true;
             continue;
         }
         const std::optional<int> item = itemOfKana(tokens[0]);
         if (!item)
-            return failure(where + " names no kana of the drill");
+            return failure("в строке " + number + " неизвестный знак");
         if (seen[static_cast<std::size_t>(*item)])
-            return failure(where + " gives a kana a second time");
+            return failure("в строке " + number + " знак повторяется");
         ItemCounts counts;
         std::int64_t lastMissed = 0;
         if (tokens.size() != 5 || !parseNumber(tokens[1], counts.shown) || !parseNumber(tokens[2], counts.right)
             || !parseNumber(tokens[3], counts.missed) || !parseNumber(tokens[4], lastMissed))
-            return failure(where + " is damaged");
+            return failure("строка " + number + " повреждена");
         counts.lastMissed = lastMissed;
         seen[static_cast<std::size_t>(*item)] = true;
         progress.items_[static_cast<std::size_t>(*item)] = counts;
     }
     if (!headerRead)
-        return failure("it is empty");
+        return failure("он пуст");
     if (!ended)
-        return failure("it ends too early");
+        return failure("он оборван");
     return {std::move(progress), {}};
 }
 

@@ -74,7 +74,8 @@ public:
     // mark, blank lines, "#" comment lines and runs of spaces or tabs are taken
     // as they come. Anything else (another first line, an unknown kana, an item
     // given twice, a number out of range, a missing "end", more than
-    // MaxTextBytes) is not read: error says why, in words for the learner.
+    // MaxTextBytes) is not read: error says why, in Russian words for the
+    // learner, which the notice of a damaged progress file quotes.
     static ProgressRead fromText(std::string_view text);
 
 private:

@@ -11,7 +11,7 @@ shift || true
 
 run_packages=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
   fonts-wine
 )
 test_packages=(

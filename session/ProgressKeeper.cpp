@@ -20,10 +20,11 @@ void ProgressKeeper::load()
     switch (content.status) {
     case files::WholeFile::Status::Missing: return;
     case files::WholeFile::Status::Unreadable:
-        notice_ = "Cannot read " + fileName_ + ". The progress of this run is not kept.";
+        notice_ = "Не удалось прочитать файл итогов " + fileName_
+                  + ". Он оставлен как есть, а итоги этой тренировки не будут сохранены.";
         writable_ = false;
         return;
-    case files::WholeFile::Status::TooLarge: damage = "it is too large to be a progress file"; break;
+    case files::WholeFile::Status::TooLarge: damage = "он слишком велик для файла итогов"; break;
     case files::WholeFile::Status::Read: {
         ProgressRead read = Progress::fromText(content.bytes);
         if (read.progress) {
@@ -37,13 +38,13 @@ void ProgressKeeper::load()
     }
     const std::string aside = files::moveAside(fileName_);
     if (aside.empty()) {
-        notice_ = "The progress file " + fileName_ + " cannot be read (" + damage
-                  + ") and cannot be moved aside. It is left as it is, and the progress of this run is not kept.";
+        notice_ = "Файл итогов " + fileName_ + " не прочитан: " + damage
+                  + ". Он ничем не изменён и оставлен на месте, а итоги этой тренировки не будут сохранены.";
         writable_ = false;
         return;
     }
-    notice_ = "The progress file " + fileName_ + " cannot be read (" + damage + "). It is kept as " + aside
-              + ", and the progress starts afresh.";
+    notice_ = "Файл итогов " + fileName_ + " не прочитан: " + damage + ". Он ничем не изменён и сохранён как " + aside
+              + ", а итоги начинаются заново.";
     found_ = true;
 }
 

@@ -34,7 +34,8 @@ GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent) : QDialog
     // The basic groups and the voiced ones side by side, as the table windows show them.
     auto* columns = new QHBoxLayout;
     auto* basic = new QGroupBox(QStringLiteral("Основные"), this);
-    auto* voiced = new QGroupBox(QStringLiteral("Звонкие"), this);
+    // The voiced groups and the ぱ line, the half-voiced, as the help names them.
+    auto* voiced = new QGroupBox(QStringLiteral("Звонкие и полузвонкие"), this);
     auto* basicLayout = new QVBoxLayout(basic);
     auto* voicedLayout = new QVBoxLayout(voiced);
     for (int t = 0; t < GroupCount; ++t) {
@@ -68,7 +69,7 @@ GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent) : QDialog
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("OK"));
+    ok_->setText(QStringLiteral("ОК")); // Cyrillic, as Russian Windows says it
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,8 +1,8 @@
 #pragma once
 // "Ряды": which groups of the syllable table the learner drills. A check box a group,
-// each with its kana and readings, and the shortcuts "Все", "Основные" and
-// "Звонкие"; the last chosen group cannot be left out. "OK" takes the choice,
-// "Отмена" and Esc leave it as it was.
+// each with its kana and readings, under "Основные" and "Звонкие и полузвонкие",
+// and the shortcuts "Все", "Основные" and "Звонкие"; the last chosen group cannot
+// be left out. "ОК" takes the choice, "Отмена" and Esc leave it as it was.
 
 #include "GroupChoice.h"
 

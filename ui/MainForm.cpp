@@ -119,7 +119,7 @@ void TMainFormWnd::FormCreate(QObject*)
     if (!progressNotice.empty()) {
         // Told once the window is up, as the learner will look for it there.
         const QString notice = QString::fromStdString(progressNotice);
-        QTimer::singleShot(0, this, [notice] { siloma::showErrorBox(notice); });
+        QTimer::singleShot(0, this, [notice] { siloma::showNoticeBox(notice); });
     }
     SymbolSet->setItemIndex(static_cast<int>(session_.cycle().SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(session_.cycle().ShowOrder));

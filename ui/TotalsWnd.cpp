@@ -4,6 +4,7 @@
 
 #include "GroupChoice.h"
 #include "RusSyllables.h"
+#include "RussianPlural.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -39,16 +40,31 @@ QString readingOf(int item)
     return QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
 }
 
+// The counts, each with its noun in the form that agrees with it.
+QString cards(std::uint32_t count)
+{
+    return countOf(count, QStringLiteral("карточка"), QStringLiteral("карточки"), QStringLiteral("карточек"));
+}
+
+QString shows(std::uint32_t count)
+{
+    return countOf(count, QStringLiteral("показ"), QStringLiteral("показа"), QStringLiteral("показов"));
+}
+
+QString misses(std::uint32_t count)
+{
+    return countOf(count, QStringLiteral("ошибка"), QStringLiteral("ошибки"), QStringLiteral("ошибок"));
+}
+
 // What a cell says to a screen reader and in its tool tip.
 QString cellText(int item, const ItemCounts& counts)
 {
     if (counts.shown == 0 && counts.missed == 0 && counts.right == 0)
         return QStringLiteral("%1 %2: ещё не было").arg(kanaOf(item), readingOf(item));
-    return QStringLiteral("%1 %2: показан %3, верно %4, ошибок %5")
-        .arg(kanaOf(item), readingOf(item))
-        .arg(counts.shown)
+    return QStringLiteral("%1 %2: %3, %4 верно, %5")
+        .arg(kanaOf(item), readingOf(item), shows(counts.shown))
         .arg(counts.right)
-        .arg(counts.missed);
+        .arg(misses(counts.missed));
 }
 
 // The width of the longest reading ("ди/дзи") in a font: what the cells are
@@ -156,10 +172,10 @@ TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent) : QDialog(parent), pro
 void TotalsWnd::showProgress()
 {
     const Tally& tally = progress_.tally();
-    tally_->setText(QStringLiteral("Эта тренировка: показано %1, верно %2, ошибок %3")
-                        .arg(tally.shown)
+    tally_->setText(QStringLiteral("Эта тренировка: %1, %2 верно, %3")
+                        .arg(cards(tally.shown))
                         .arg(tally.right)
-                        .arg(tally.missed));
+                        .arg(misses(tally.missed)));
     const std::uint32_t most = progress_.maxMissed();
     for (const bool katakana : {false, true}) {
         QTableWidget* table = this->table(katakana);
@@ -189,10 +205,8 @@ void TotalsWnd::showProgress()
     for (const int item : progress_.mostMissed(PracticeSession::MostMissedCount)) {
         const ItemCounts& counts = progress_.counts(item);
         const QString last = QDateTime::fromSecsSinceEpoch(counts.lastMissed).toString(QStringLiteral("dd.MM.yyyy"));
-        mostMissed_->addItem(QStringLiteral("%1 %2: ошибок %3, последняя %4")
-                                 .arg(kanaOf(item), readingOf(item))
-                                 .arg(counts.missed)
-                                 .arg(last));
+        mostMissed_->addItem(
+            QStringLiteral("%1 %2: %3, последняя %4").arg(kanaOf(item), readingOf(item), misses(counts.missed), last));
     }
     if (mostMissed_->count() == 0)
         mostMissed_->addItem(QStringLiteral("Ошибок пока нет"));

@@ -8,6 +8,8 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include <utility>
@@ -28,11 +30,33 @@ int& argcFor(char* programName)
     return qtArgc;
 }
 
+// Qt's own words in Russian, whatever the system's language: the buttons of every
+// message box and dialog ("Да", "Нет", "Отмена"), as the rest of the program is
+// Russian. The Windows build ships the file in a translations folder beside the
+// program; elsewhere it is where Qt keeps its translations (Debian:
+// qt6-translations-l10n). Without the file Qt's English words stay.
+void loadQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    const QString name = QStringLiteral("qtbase_ru");
+    bool loaded = false;
+#if defined(Q_OS_WIN)
+    loaded = translator->load(name, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+#endif
+    if (!loaded)
+        loaded = translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 Application::Application(char* programName) : QApplication(argcFor(programName), qtArgv)
 {
     startupMark("QApplication");
+    loadQtTranslations(*this);
     // Closing a window never ends the program by itself: the main window turns
     // its close into Terminate(), and the other windows only hide or close.
     setQuitOnLastWindowClosed(false);

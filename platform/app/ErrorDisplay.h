@@ -1,6 +1,7 @@
 #pragma once
 // The one way the program reports an error: a modal box captioned with the
-// application's title, the critical icon and one OK button. Handlers run behind
+// application's title, the critical icon and one OK button; and its notice box,
+// with the information icon. Handlers run behind
 // guard(), so that no exception ever reaches Qt's event loop.
 
 #include <QString>
@@ -16,6 +17,11 @@ QString withFullStop(const QString& message);
 
 // Shows the error box modally and returns when the user has closed it.
 void showErrorBox(const QString& message);
+
+// Shows a notice modally, one that reports no error but what the program did
+// (a damaged file kept aside): the box captioned with the application's title,
+// with the information icon and one "ОК" button. The message is shown as it is.
+void showNoticeBox(const QString& message);
 
 // Text of an exception escaping a handler (std::exception::what() read as UTF-8).
 QString messageOf(const std::exception& error);

@@ -132,26 +132,26 @@ TEST(Progress, ADamagedOrForeignTextIsNotReadAndSaysWhy)
         std::string error;
     };
     const Case cases[] = {
-        {"", "it is empty"},
-        {"# only a note\n", "it is empty"},
-        {"[Main]\nSelected=2\n", "it is not a progress file of Siloma"},
-        {"siloma-progress\nend\n", "it is not a progress file of Siloma"},
-        {"siloma-progress 2\nend\n", "it was written in a format this version does not know"},
-        {"siloma-progress 1\nか 1 1 0 0\n", "it ends too early"},
-        {"siloma-progress 1\nか 1 1 0", "line 2 is damaged"}, // cut in a line
-        {"siloma-progress 1\nend\nか 1 1 0 0\n", "line 3 follows the end"},
-        {"siloma-progress 1\nka 1 1 0 0\nend\n", "line 2 names no kana of the drill"},
-        {"siloma-progress 1\nヴ 1 1 0 0\nend\n", "line 2 names no kana of the drill"},
-        {"siloma-progress 1\nか 1 1 0 0\nか 1 1 0 0\nend\n", "line 3 gives a kana a second time"},
-        {"siloma-progress 1\nか 1 1 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか 1 1 0 0 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか -1 1 0 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか +1 1 0 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか 4294967296 1 0 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか 1x 1 0 0\nend\n", "line 2 is damaged"},
-        {"siloma-progress 1\nか 1 1 0 9223372036854775808\nend\n", "line 2 is damaged"},
+        {"", "он пуст"},
+        {"# only a note\n", "он пуст"},
+        {"[Main]\nSelected=2\n", "это не файл итогов Siloma"},
+        {"siloma-progress\nend\n", "это не файл итогов Siloma"},
+        {"siloma-progress 2\nend\n", "он записан в формате, которого эта версия не знает"},
+        {"siloma-progress 1\nか 1 1 0 0\n", "он оборван"},
+        {"siloma-progress 1\nか 1 1 0", "строка 2 повреждена"}, // cut in a line
+        {"siloma-progress 1\nend\nか 1 1 0 0\n", "строка 3 стоит после конца"},
+        {"siloma-progress 1\nka 1 1 0 0\nend\n", "в строке 2 неизвестный знак"},
+        {"siloma-progress 1\nヴ 1 1 0 0\nend\n", "в строке 2 неизвестный знак"},
+        {"siloma-progress 1\nか 1 1 0 0\nか 1 1 0 0\nend\n", "в строке 3 знак повторяется"},
+        {"siloma-progress 1\nか 1 1 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか 1 1 0 0 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか -1 1 0 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか +1 1 0 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか 4294967296 1 0 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか 1x 1 0 0\nend\n", "строка 2 повреждена"},
+        {"siloma-progress 1\nか 1 1 0 9223372036854775808\nend\n", "строка 2 повреждена"},
         {"siloma-progress 1\n" + std::string(Progress::MaxTextBytes, '#') + "\nend\n",
-         "it is too large to be a progress file"},
+         "он слишком велик для файла итогов"},
     };
     for (const Case& c : cases) {
         const ProgressRead read = Progress::fromText(c.text);

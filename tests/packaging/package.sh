@@ -39,7 +39,7 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plu
   grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed: $depends"
 done
 recommends=$(field Recommends)
-for wanted in fonts-wine qt6-wayland; do
+for wanted in fonts-wine qt6-wayland qt6-translations-l10n; do
   tr ',' '\n' <<<"$recommends" | awk '{print $1}' | grep -qxF "$wanted" || fail "Recommends lacks $wanted: $recommends"
 done
 

@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,34 @@ TEST(GroupsDialog, EachRowShowsItsKanaAndReadings)
         EXPECT_TRUE(dialog.groupBox(t)->isChecked()) << t;
 }
 
+// The headings, the buttons in Russian ("ОК" in Cyrillic), and each whole on
+// screen at the density the test runs at: no heading or button text cut short.
+TEST(GroupsDialog, HeadingsAndButtonsAreRussianAndFit)
+{
+    GroupsDialog dialog(GroupChoice::of(GroupPreset::All));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList headings;
+    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        headings << box->title();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()), box->contentsRect().width())
+            << box->title().toStdString();
+    }
+    headings.sort();
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Звонкие и полузвонкие"), QStringLiteral("Основные")}));
+    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("ОК"));
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        buttons << button->text();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text().remove(u'&')), button->width())
+            << button->text().toStdString();
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена")));
+    const QSize screen = dialog.screen()->availableGeometry().size();
+    EXPECT_LE(dialog.width(), screen.width());
+    EXPECT_LE(dialog.height(), screen.height());
+}
+
 TEST(GroupsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
 {
     GroupsDialog dialog(GroupChoice::of(GroupPreset::Basic));
@@ -106,11 +137,11 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     progress.recordVerdict(0, true, 1765929600);
     TotalsWnd totals(progress);
     EXPECT_EQ(totals.windowTitle(), QStringLiteral("Итоги"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 4, верно 1, ошибок 3"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 4 карточки, 1 верно, 3 ошибки"));
 
     QTableWidgetItem* hiraKa = totals.table(false)->item(1, 0);
     EXPECT_EQ(hiraKa->text(), QStringLiteral("か\nка"));
-    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: показан 1, верно 0, ошибок 1"));
+    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: 1 показ, 0 верно, 1 ошибка"));
     QTableWidgetItem* kataKa = totals.table(true)->item(1, 0);
     EXPECT_EQ(kataKa->text(), QStringLiteral("カ\nка"));
     EXPECT_EQ(kataKa->background().color(), QColor(200, 30, 30)) << "the most missed: the deepest red";
@@ -124,8 +155,8 @@ TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
     EXPECT_EQ(totals.table(true)->item(9, 2)->text(), QStringLiteral("ヲ\nо"));
 
     ASSERT_EQ(totals.mostMissedList()->count(), 2);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: ошибок 2,"));
-    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: 2 ошибки,"));
+    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
     EXPECT_TRUE(totals.drillButton()->isEnabled());
 }
 
@@ -153,7 +184,7 @@ TEST(TotalsWnd, EveryReadingFitsItsCell)
         EXPECT_LE(2 * metrics.height(), table->rowHeight(12)) << katakana;
     }
     ASSERT_EQ(totals.mostMissedList()->count(), 1);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: ошибок 1000, последняя 31.12.2099"));
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: 1000 ошибок, последняя 31.12.2099"));
 }
 
 TEST(TotalsWnd, ShadesDeepenWithTheMisses)
@@ -188,7 +219,7 @@ TEST(TotalsWnd, ResetAsksFirstAndClearsOnlyWhenConfirmed)
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("Ошибок пока нет"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: показано 0, верно 0, ошибок 0"));
+    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 0 карточек, 0 верно, 0 ошибок"));
     EXPECT_FALSE(totals.drillButton()->isEnabled());
     EXPECT_FALSE(totals.resetButton()->isEnabled());
 }
@@ -280,8 +311,9 @@ TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
     build();
     QTRY_COMPARE(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text,
-              QStringLiteral("The progress file ./siloma-progress.ini cannot be read (it is not a progress file of "
-                             "Siloma). It is kept as ./siloma-progress.ini.damaged, and the progress starts afresh."));
+              QStringLiteral("Файл итогов ./siloma-progress.ini не прочитан: это не файл итогов Siloma. Он ничем не "
+                             "изменён и сохранён как ./siloma-progress.ini.damaged, а итоги начинаются заново."));
+    EXPECT_EQ(recorder.boxes[0].icon, QMessageBox::Information) << "a notice, not an error";
     EXPECT_EQ(readBytes("siloma-progress.ini.damaged"), "[Main]\nSelected=2\n");
     EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
 }
@@ -327,7 +359,7 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     TMainFormWnd& again = build();
     EXPECT_EQ(again.session().groups().bits(), 1u << 1);
     whenShown<TotalsWnd>([](TotalsWnd& totals) {
-        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: ошибок 1,"));
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
         EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
         totals.drillButton()->click();
     });

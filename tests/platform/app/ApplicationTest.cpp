@@ -6,6 +6,7 @@
 #include "ErrorDisplay.h"
 #include "ModalBoxRecorder.h"
 
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -107,6 +108,21 @@ TEST_F(ApplicationTest, AnErrorBoxWhileTheFormsAreDestroyedIsShownUntilClosed)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].title, QStringLiteral("Siloma"));
     EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("Unable to write to ./siloma.ini."));
+}
+
+// Qt's own buttons speak Russian: the question "Итоги" asks before "Сбросить".
+// Qt's Russian words keep "OK" as it is, so the error box is as it was.
+TEST_F(ApplicationTest, QtsOwnButtonsAreRussian)
+{
+    siloma::test::ModalBoxRecorder recorder;
+    QMessageBox::question(nullptr, QStringLiteral("Итоги"), QStringLiteral("Сбросить?"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    siloma::showErrorBox(QStringLiteral("Unable to write to ./siloma.ini"));
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    QStringList question = recorder.boxes[0].buttons; // in the order of the desktop's layout
+    question.sort();
+    EXPECT_EQ(question, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("Отмена")}));
+    EXPECT_EQ(recorder.boxes[1].buttons, QStringList{QStringLiteral("OK")});
 }
 
 } // namespace

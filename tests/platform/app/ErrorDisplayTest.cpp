@@ -61,6 +61,18 @@ TEST(ErrorDisplay, ShowsOneCriticalBoxCaptionedSilomaWithOneOkButton)
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
 }
 
+TEST(ErrorDisplay, ANoticeIsAnInformationBoxCaptionedSilomaWithOneOkButton)
+{
+    ModalBoxRecorder recorder;
+    siloma::showNoticeBox(QStringLiteral("Файл итогов ./siloma-progress.ini не прочитан: он пуст"));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    const auto& box = recorder.boxes.front();
+    EXPECT_EQ(box.title, QStringLiteral("Siloma"));
+    EXPECT_EQ(box.text, QStringLiteral("Файл итогов ./siloma-progress.ini не прочитан: он пуст"));
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.buttons, QStringList{QStringLiteral("ОК")}); // Cyrillic
+}
+
 TEST(Guard, AnEscapingExceptionShowsOneBoxAndTheCallerCarriesOn)
 {
     ModalBoxRecorder recorder;

@@ -3,7 +3,8 @@
  *
  *   shortcut_probe.exe FILE.lnk
  *
- * prints two lines in UTF-8: the shortcut's target and its "Start in" folder. */
+ * prints three lines in UTF-8: the shortcut's target, its "Start in" folder and
+ * its description (the Start menu's tip). */
 
 #define COBJMACROS
 #include <windows.h>
@@ -23,7 +24,7 @@ int wmain(int argc, wchar_t **argv)
 {
     IShellLinkW *link = NULL;
     IPersistFile *file = NULL;
-    wchar_t path[MAX_PATH], folder[MAX_PATH];
+    wchar_t path[MAX_PATH], folder[MAX_PATH], description[INFOTIPSIZE];
     HRESULT result;
     if (argc != 2) {
         fprintf(stderr, "usage: shortcut_probe FILE.lnk\n");
@@ -39,12 +40,15 @@ int wmain(int argc, wchar_t **argv)
         result = IShellLinkW_GetPath(link, path, MAX_PATH, NULL, SLGP_RAWPATH);
     if (SUCCEEDED(result))
         result = IShellLinkW_GetWorkingDirectory(link, folder, MAX_PATH);
+    if (SUCCEEDED(result))
+        result = IShellLinkW_GetDescription(link, description, INFOTIPSIZE);
     if (FAILED(result)) {
         fprintf(stderr, "shortcut_probe: cannot read the shortcut (0x%08lx)\n", (unsigned long)result);
         return 1;
     }
     print_utf8(path);
     print_utf8(folder);
+    print_utf8(description);
     if (file != NULL)
         IPersistFile_Release(file);
     IShellLinkW_Release(link);

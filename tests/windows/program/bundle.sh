@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The shipped folder and the zip: the zip holds exactly the folder; the folder holds
-# siloma.exe, Help.txt, the licence texts, the two plugins, and exactly the DLLs
-# that siloma.exe and the plugins import, directly or through each other, that
-# Windows itself does not provide; the program and every DLL without symbol tables
+# siloma.exe, Help.txt, the licence texts, the two plugins, Qt's Russian words
+# (translations\qtbase_ru.qm, Debian's file), and exactly the DLLs that siloma.exe
+# and the plugins import, directly or through each other, that Windows itself does
+# not provide; the program and every DLL without symbol tables
 # or debugging information; the licence texts with Windows line ends, among them
 # Siloma's own and the exact source and build of Qt.
 # Usage: bundle.sh BUNDLE ZIP OBJDUMP
@@ -20,10 +21,14 @@ rm -f /tmp/bundle-diff.$$
 source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 for file in siloma.exe Help.txt platforms/qwindows.dll styles/qwindowsvistastyle.dll \
   licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-copyright.txt licenses/README.txt \
-  licenses/Siloma-LICENSE.txt licenses/IPA_Font_License_Agreement_v1.0.txt licenses/Qt-build-script.txt; do
+  licenses/Siloma-LICENSE.txt licenses/IPA_Font_License_Agreement_v1.0.txt licenses/Qt-build-script.txt \
+  licenses/Qt-translations-copyright.txt translations/qtbase_ru.qm; do
   [ -f "$bundle/$file" ] || fail "$file is missing"
 done
 cmp -s "$bundle/Help.txt" "$source_dir/Help.txt" || fail "Help.txt is not the shipped help text"
+# Qt's Russian words: Debian's file, whole (it loads no other).
+cmp -s "$bundle/translations/qtbase_ru.qm" /usr/share/qt6/translations/qtbase_ru.qm ||
+  fail "translations/qtbase_ru.qm is not Qt's Russian translation"
 
 # Licence texts: every line ends in CR LF; the copies are their sources' texts.
 for text in "$bundle"/licenses/*.txt; do
@@ -35,7 +40,8 @@ grep -q '^MIT License' "$source_dir/LICENSE" || fail "LICENSE is not the MIT lic
 cmp -s <(tr -d '\r' <"$bundle/licenses/Qt-build-script.txt") "$source_dir/scripts/windows-qt.sh" ||
   fail "licenses/Qt-build-script.txt is not scripts/windows-qt.sh"
 for words in '6.4.2+dfsg-10' 'https://snapshot.debian.org/package/qt6-base/6.4.2%2Bdfsg-10/' \
-  'GCC 12' 'posix thread model' 'IPA Font License Agreement v1.0' 'Siloma-LICENSE.txt'; do
+  'GCC 12' 'posix thread model' 'IPA Font License Agreement v1.0' 'Siloma-LICENSE.txt' \
+  'translations\qtbase_ru.qm' 'qt6-translations-l10n, version 6.4.2-1'; do
   grep -qF "$words" "$bundle/licenses/README.txt" || fail "licenses/README.txt does not say '$words'"
 done
 

@@ -2,8 +2,9 @@
 # The installer under Wine: installed silently (/S) for the user, without an
 # administrator, over an older version that shipped one file more, which goes;
 # every shipped file in %LOCALAPPDATA%\Programs\Siloma and the folder's size in
-# the uninstall entry; the Start-menu shortcut "Силома" (read through the shell)
-# points at siloma.exe there and starts it in that folder; the program started
+# the uninstall entry, which names the program "Siloma" as its windows do, with
+# its developers; the Start-menu shortcut "Siloma" (read through the shell) points
+# at siloma.exe there, starts it in that folder and describes it in Russian; the program started
 # from the shortcut draws and writes siloma.ini there; an installer run while it
 # runs fails and changes nothing; installing again keeps siloma.ini; the
 # uninstaller removes what was installed, the shortcut and the uninstall entry,
@@ -31,7 +32,7 @@ local_appdata=$(windows_env LOCALAPPDATA)
 appdata=$(windows_env APPDATA)
 case $local_appdata in C:\\users\\*) ;; *) fail "no per-user folder: LOCALAPPDATA is '$local_appdata'" ;; esac
 install_dir="$local_appdata\\Programs\\Siloma"
-shortcut="$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Силома.lnk"
+shortcut="$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Siloma.lnk"
 install_unix=$(unix_path "$install_dir")
 shortcut_unix=$(unix_path "$shortcut")
 
@@ -70,12 +71,23 @@ bytes=$(find "$install_unix" -type f -printf '%s\n' | awk '{s += $1} END {print 
 count=$(find "$install_unix" -type f | wc -l)
 [ -n "$size" ] && [ $((size)) -le $((bytes / 1024 + count)) ] && [ $((size)) -ge $((bytes / 1024 - count)) ] ||
   fail "EstimatedSize is '${size:-missing}' KiB for $bytes bytes in $count files"
+# What Apps & features shows: the one name, the developers, the description;
+# exported as the registry editor does (UTF-16: reg query prints in the console's
+# code page, which has no Cyrillic here).
+"$wine" reg export "$uninstall_key" "$(winepath_of "$work/entry.reg")" /y >/dev/null 2>&1 ||
+  fail "cannot export the uninstall entry"
+entry=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | tr -d '\r')
+for pair in '"DisplayName"="Siloma"' '"Publisher"="The Siloma developers"' \
+  '"Comments"="Тренажёр хираганы и катаканы"'; do
+  grep -qxF "$pair" <<<"$entry" || fail "the uninstall entry lacks $pair: $entry"
+done
 
 # 2. The shortcut: its target and its "Start in" folder, through IShellLink.
 [ -f "$shortcut_unix" ] || fail "no shortcut $shortcut"
 mapfile -t link < <("$wine" "$shortcut_probe" "$shortcut" | tr -d '\r')
 [ "${link[0]:-}" = "$install_dir\\siloma.exe" ] || fail "the shortcut's target is '${link[0]:-}'"
 [ "${link[1]:-}" = "$install_dir" ] || fail "the shortcut's folder is '${link[1]:-}'"
+[ "${link[2]:-}" = "Тренажёр хираганы и катаканы" ] || fail "the shortcut's description is '${link[2]:-}'"
 
 # 3. Started from the shortcut (as the Start menu does, through the shell): the
 #    window, a glyph on Enter, the end on Esc, siloma.ini in the shortcut's

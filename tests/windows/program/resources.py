@@ -4,10 +4,12 @@ Qt's Windows plugin loads by the name IDI_ICON1, holding the あ pictures drawn 
 each size (assets/icons/windows/, byte for byte); the application manifest
 (resource 1 of type RT_MANIFEST: asInvoker, Windows 7 to 11, per-monitor DPI
 awareness version 2, common controls 6); and every resource in Russian (0x419),
-the language of the version block.
+the language of the version block, whose strings name the program "Siloma" and
+its developers and copyright as the installer's do.
 
 With --installer, the installer's own manifest instead: DPI aware (sharp at any
-density) and common controls 6 (the system's current look).
+density) and common controls 6 (the system's current look); and its version
+strings: "Установка Siloma", the same developers and copyright.
 
 Usage: resources.py SILOMA_EXE SOURCE_DIR
        resources.py --installer SETUP_EXE
@@ -26,6 +28,10 @@ SUPPORTED_OS = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
 }
+
+# The same developers and copyright in the program's and the installer's version
+# information, as in LICENSE.
+DEVELOPERS = {"CompanyName": "The Siloma developers", "LegalCopyright": "Copyright (c) 2026 The Siloma developers"}
 
 failures = []
 
@@ -79,6 +85,42 @@ def resources(image: bytes) -> dict:
 
     walk(0, ())
     return found
+
+
+def version_strings(found) -> dict:
+    """The strings of the version block's StringFileInfo: {key: value}."""
+    blocks = [data for key, data in found.items() if key[0] == RT_VERSION]
+    if not blocks:
+        return {}
+    data = blocks[0]
+    strings = {}
+
+    def node(at, depth):
+        length, value_length, kind = struct.unpack_from("<HHH", data, at)
+        end = data.index(b"\0\0", at + 6)
+        while (end - at - 6) % 2:
+            end = data.index(b"\0\0", end + 1)
+        key = data[at + 6:end].decode("utf-16-le")
+        child = (end + 2 + 3) & ~3
+        if depth == 3:  # a String: its value, in UTF-16 when kind is 1
+            strings[key] = data[child:child + 2 * value_length].decode("utf-16-le").rstrip("\0")
+        else:
+            child = (child + (value_length * (2 if kind else 1)) + 3) & ~3
+            while child < at + length:
+                child_length = struct.unpack_from("<H", data, child)[0]
+                if child_length == 0:
+                    break
+                node(child, depth + 1)
+                child = (child + child_length + 3) & ~3
+
+    node(0, 0)
+    return strings
+
+
+def check_version(found, wanted):
+    strings = version_strings(found)
+    for key, value in wanted.items():
+        check(strings.get(key) == value, f"version information {key} is {strings.get(key)!r}, not {value!r}")
 
 
 def check_icon(found, source_dir):
@@ -152,7 +194,9 @@ def check_manifest(found):
 
 def main():
     if sys.argv[1] == "--installer":
-        check_installer_manifest(resources(open(sys.argv[2], "rb").read()))
+        installer = resources(open(sys.argv[2], "rb").read())
+        check_installer_manifest(installer)
+        check_version(installer, dict(DEVELOPERS, FileDescription="Установка Siloma", ProductName="Siloma"))
         return report()
     program, source_dir = sys.argv[1], sys.argv[2]
     found = resources(open(program, "rb").read())
@@ -162,6 +206,7 @@ def main():
           f"resources not in Russian: {[(t, n, hex(l)) for (t, n), l in languages.items() if l != RUSSIAN]}")
     check_icon(found, source_dir)
     check_manifest(found)
+    check_version(found, dict(DEVELOPERS, FileDescription="Siloma", ProductName="Siloma"))
     return report()
 
 

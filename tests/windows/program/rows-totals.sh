@@ -7,7 +7,8 @@
 # from its list); "Выход" writes .\siloma.ini ([Practice] Rows and MissedAgain,
 # read back through GetPrivateProfileStringA) and .\siloma-progress.ini beside it,
 # in the current folder, not the program's. Started again, a whole pass holds
-# exactly the ten kana of the two rows, and "Итоги" shows the same misses.
+# exactly the ten kana of the two rows, and "Итоги" shows the same misses; its
+# "Сбросить" asks with Qt's buttons in Russian ("Да", "Нет"), and "Нет" keeps them.
 # Usage: rows-totals.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
@@ -21,8 +22,8 @@ expect_totals() {
   local totals
   totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
   expect_tally "$1" "$totals" "$2"
-  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): ошибок 2" \
-    "$(kana_of "$third") $(reading_of "$third"): ошибок 1"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
+    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
   xdotool windowfocus --sync "$totals" key Escape
   wait_hidden "$totals" "Итоги"
 }
@@ -62,7 +63,7 @@ done
 
 # 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
 context_menu Menu Up Return
-expect_totals "first run" 'Эта тренировка: показано 6, верно 3, ошибок 3'
+expect_totals "first run" 'Эта тренировка: 6 карточек, 3 верно, 3 ошибки'
 
 # 4. "Выход": both files in the current folder, none beside siloma.exe.
 xdotool windowfocus --sync "$window" key Escape
@@ -85,7 +86,30 @@ done
 [ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
 xdotool key ctrl+i
-expect_totals "again" 'Эта тренировка: показано 10, верно 9, ошибок 0'
+expect_totals "again" 'Эта тренировка: 10 карточек, 9 верно, 0 ошибок'
+
+# 6. "Сбросить" (the first button of "Итоги", at its bottom left) asks first, with
+#    Qt's own buttons in Russian, which siloma.exe reads from translations\ beside
+#    it (the question copied with Ctrl+C, as every Windows message box is); "Нет"
+#    (Esc) keeps the history.
+xdotool windowfocus --sync "$window" key ctrl+i
+totals=$(wait_window "Итоги") || fail "reset: no window Итоги"
+read -r width height < <(client_size "$totals" | tr x ' ')
+xdotool windowfocus --sync "$totals"
+xdotool mousemove --window "$totals" 50 $((height - 24)) click 1
+park_pointer
+question=$(wait_window "Итоги" "$totals") || fail "reset: \"Сбросить\" asked nothing"
+xdotool windowfocus --sync "$question"
+text=$(copied ctrl+c)
+for words in 'Сбросить все итоги? Их нельзя будет вернуть.' '&Да' '&Нет'; do
+  grep -qF -- "$words" <<<"$text" || fail "reset: the question does not say '$words': '$text'"
+done
+xdotool windowfocus --sync "$question" key Escape
+wait_hidden "$question" "the question"
+expect_most_missed "reset declined" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
+  "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
+xdotool windowfocus --sync "$totals" key Escape
+wait_hidden "$totals" "Итоги"
 xdotool windowfocus --sync "$window" key Escape
 expect_exit_0 "second run"
 expect_progress "second run" "16 12 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
