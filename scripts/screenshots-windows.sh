@@ -82,9 +82,9 @@ installer=$(find "$build" -maxdepth 1 -name 'siloma-*-windows-x64-setup.exe' | h
 setup_pid=$!
 started+=("$setup_pid")
 version=$(basename "$bundle" | sed 's/^siloma-//; s/-windows-x64$//')
-# Its caption names the page: "Силома 1.0.0: Папка установки" first; the same
+# Its caption names the page: "Siloma 1.0.0: Папка установки" first; the same
 # window shows the next page.
-poll 60 find_window "Силома $version: Папка установки" ||
+poll 60 find_window "Siloma $version: Папка установки" ||
   fail "no installer window; windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u | tr '\n' ' ')"
 setup=$found
 settle "$setup" "$out/windows-setup-folder.png"
