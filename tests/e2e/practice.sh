@@ -4,8 +4,9 @@
 # context menu (the Menu key, the right button), a pass of "Хирагана" drilled
 # with mistakes typed in Cyrillic and with the Latin layout on ("rf" for "ка"),
 # the missed cards coming back four cards later, and after a restart the
-# choices as they were left, and a click on a choice while an answer is typed
-# (the cards and verdicts read as practice-cards.sh reads them).
+# choices as they were left, a click on a choice while an answer is typed, and
+# self-grading alone (the cards and verdicts read as practice-cards.sh reads
+# them).
 # Usage: practice.sh SILOMA X11PROBE SOURCE_DIR. Exit 77 (skipped) without the tools.
 set -euo pipefail
 siloma=$1 probe=$2 source_dir=$3
@@ -75,5 +76,16 @@ expect_exit_0 "second run"
 settings_line "second run" 'TypedAnswers=1'
 settings_line "second run" 'MissedAgain=1'
 settings_line "second run" 'Selected=2'
+
+# 5. "Оценивать себя" alone, under "Одновременно": Backspace ("Не знал") marks
+#    the card on screen missed, and the progress is kept.
+start_siloma grader $'[Main]\nSelected=0\nShow=2\n[Practice]\nSelfGrading=1\n'
+next_card "self-grading alone"
+xdotool key BackSpace
+poll 5 verdict_shown wrong || fail "self-grading alone: Backspace marked nothing (red $red, green $green)"
+xdotool key Escape
+expect_exit_0 "self-grading run"
+settings_line "self-grading run" 'SelfGrading=1'
+[ -s "$dir/siloma-progress.ini" ] || fail "self-grading run: no progress kept"
 
 echo "PASS"

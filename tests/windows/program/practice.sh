@@ -121,4 +121,15 @@ ini_reads "second run" Practice TypedAnswers 1
 ini_reads "second run" Practice MissedAgain 1
 ini_reads "second run" Main Show 2
 
+# 5. "Оценивать себя" alone, under "Одновременно": Backspace ("Не знал") marks
+#    the card on screen missed, and the progress is kept.
+start_siloma grader $'[Main]\r\nSelected=0\r\nShow=2\r\n[Practice]\r\nSelfGrading=1\r\n'
+together_card "self-grading alone"
+xdotool key BackSpace
+poll 5 verdict_shown wrong || fail "self-grading alone: Backspace marked nothing (red $red, green $green)"
+xdotool key Escape
+expect_exit_0 "self-grading run"
+ini_reads "self-grading run" Practice SelfGrading 1
+[ -s "$dir/siloma-progress.ini" ] || fail "self-grading run: no progress kept"
+
 echo "PASS"
