@@ -4,6 +4,8 @@
 # scripts/test.sh; a clone without that history (a shallow one) is passed over
 # with a word, as there is nothing to check.
 set -euo pipefail
+# Characters are counted, not bytes: a subject may be Russian.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 # The last commit before the rule: its own and older messages are as they are.
 since=9001497e468f09f128e535ca9ad2fc6934bc7334
