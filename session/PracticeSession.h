@@ -107,7 +107,6 @@ public:
     bool drillingMostMissed() const { return mostMissedOnly_; }
     // The progress, for "Итоги" (whose "Сбросить" clears it).
     Progress& progress() { return progress_.progress(); }
-    ProgressKeeper& progressKeeper() { return progress_; }
 
 private:
     // What a cycle step did, counted in the progress and returned to the window;

@@ -127,7 +127,7 @@ void TMainFormWnd::FormCreate(QObject*)
     // The cycle starts with neither face shown; clearing whitens the glyph area.
     session_.clearCard();
     describeCard();
-    showDrillState();
+    showDrillState(session_.drillState());
     siloma::startupMark("controls set");
     FullList.appendAll(HiraganaList);
     FullList.appendAll(KatakanaList);
@@ -160,6 +160,7 @@ void TMainFormWnd::AdditionsMenuClick(QObject*)
 {
     session_.changeAdditions(additionsMenu_->additions());
     followCard();
+    showDrillState(session_.drillState());
 }
 
 void TMainFormWnd::NotKnownClick(QObject*)
@@ -170,13 +171,14 @@ void TMainFormWnd::NotKnownClick(QObject*)
 void TMainFormWnd::SymbolSetClick(QObject*)
 {
     session_.chooseSet(static_cast<SymbolSetKind>(static_cast<std::uint8_t>(SymbolSet->itemIndex())));
-    showDrillState();
+    showDrillState(session_.drillState());
 }
 
 void TMainFormWnd::ShowFirstClick(QObject*)
 {
     session_.chooseOrder(static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex())));
     followCard();
+    showDrillState(session_.drillState());
 }
 
 void TMainFormWnd::ExitBtnClick(QObject*)
@@ -213,7 +215,7 @@ void TMainFormWnd::GroupsClick(QObject*)
     siloma::GroupsDialog dialog(session_.groups(), this);
     if (dialog.exec() == QDialog::Accepted)
         session_.chooseGroups(dialog.groups());
-    showDrillState();
+    showDrillState(session_.drillState());
     focusCard();
 }
 
@@ -224,7 +226,7 @@ void TMainFormWnd::TotalsClick(QObject*)
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();
-    showDrillState();
+    showDrillState(session_.drillState());
     focusCard();
 }
 
@@ -310,20 +312,23 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
     if (result.verdict)
         pronLook_->showVerdict(*result.verdict, session_.cycle().curPron());
     followCard();
+    // Worked out once a press: it walks the pass.
+    const siloma::DrillState state = session_.drillState();
+    showDrillState(state);
     describeCard();
     QString said = result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
                                   : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
     if (!result.verdict) {
         // What the press put on screen, then what the card asks of the learner.
-        if (const QString state = drillStateAnnouncement(session_.drillState()); !state.isEmpty() && !said.isEmpty())
-            said += QStringLiteral(", ") + state;
+        if (const QString asked = drillStateAnnouncement(state); !asked.isEmpty() && !said.isEmpty())
+            said += QStringLiteral(", ") + asked;
     }
     notice_.say(said);
 }
 
-void TMainFormWnd::showDrillState()
+void TMainFormWnd::showDrillState(const siloma::DrillState& state)
 {
-    const QString text = drillStateText(session_.drillState());
+    const QString text = drillStateText(state);
     if (drillState_ == nullptr) {
         if (text.isEmpty())
             return;
@@ -370,7 +375,6 @@ void TMainFormWnd::followCard()
             ShowNextBtn->setFocus();
     }
     additionsMenu_->notKnown->setEnabled(session_.mayMarkNotKnown());
-    showDrillState();
 }
 
 void TMainFormWnd::describeCard()

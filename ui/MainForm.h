@@ -108,7 +108,7 @@ private:
     void followCard();
     // The drill's state beside the card while an addition is on (the label is
     // made the first time there is something to show); nothing otherwise.
-    void showDrillState();
+    void showDrillState(const siloma::DrillState& state);
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
