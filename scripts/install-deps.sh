@@ -10,7 +10,7 @@ what=${1:-test}
 shift || true
 
 run_packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
   fonts-wine
 )

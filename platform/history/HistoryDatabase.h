@@ -63,7 +63,8 @@ struct KanaCount {
     // Its last `recent` answers (fewer when it has fewer): how many, how many right.
     std::uint32_t recentAnswers = 0;
     std::uint32_t recentRight = 0;
-    // The median of ms over those recent answers.
+    // The median of ms over those recent answers: the middle one in order of ms, or
+    // for an even number the mean of the middle two, rounded down.
     std::int64_t typicalMs = 0;
     bool operator==(const KanaCount&) const = default;
 };
@@ -122,8 +123,8 @@ public:
     // The count local days ending with the day of nowMs, oldest first, every day
     // there (zero counts included).
     std::vector<DayCount> days(std::int64_t nowMs, int count) const;
-    // Each kana with an answer in the log; recent: how many last answers count as
-    // recent.
+    // Each kana with an answer in the log, in the order of their UTF-8 bytes; recent:
+    // how many last answers (by at) count as recent.
     std::vector<KanaCount> kanaCounts(int recent) const;
     std::vector<StartingTotal> startingTotals() const;
     std::uint64_t answerCount() const;
@@ -132,6 +133,11 @@ public:
     bool clear();
 
     const std::string& fileName() const { return fileName_; }
+
+    // How many times the write-ahead log has been synced since open(): for the
+    // tests of what a power cut may lose. Stays 0 with a rollback journal, whose
+    // commits are synced as they are made.
+    std::uint64_t logSyncs() const;
 
 private:
     struct Connection;
