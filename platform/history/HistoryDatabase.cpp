@@ -44,8 +44,8 @@ std::filesystem::path pathOf(const std::string& utf8)
 bool exists(const std::string& name)
 {
     std::error_code error;
-    return std::filesystem::symlink_status(pathOf(name), error).type() != std::filesystem::file_type::not_found &&
-           !error;
+    return std::filesystem::symlink_status(pathOf(name), error).type() != std::filesystem::file_type::not_found
+           && !error;
 }
 
 // Whether this process may write the file and make files beside it (the journal):
@@ -60,8 +60,8 @@ bool writableHere(const std::string& name)
     std::string folder = pathOf(name).parent_path().string();
     if (folder.empty())
         folder = ".";
-    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 &&
-           faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0
+           && faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 #endif
 }
 
@@ -147,8 +147,8 @@ bool readOnlyError(int code)
 bool noSharedMemory(int code)
 {
     const int kind = sqlite::primary(code);
-    return kind == SQLITE_IOERR || kind == SQLITE_CANTOPEN || code == SQLITE_READONLY_CANTINIT ||
-           code == SQLITE_READONLY_CANTLOCK;
+    return kind == SQLITE_IOERR || kind == SQLITE_CANTOPEN || code == SQLITE_READONLY_CANTINIT
+           || code == SQLITE_READONLY_CANTLOCK;
 }
 
 // A write that changes nothing but proves that a commit goes through: the journal
@@ -266,10 +266,8 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
     if (present) {
         Reader reader = openForReading(fileName_);
         switch (reader.seen.kind) {
-        case Kind::Newer:
-            return readOnly(std::move(reader.db), Opened::Status::Newer);
-        case Kind::Unreadable:
-            return failed(reader.seen.detail);
+        case Kind::Newer: return readOnly(std::move(reader.db), Opened::Status::Newer);
+        case Kind::Unreadable: return failed(reader.seen.detail);
         case Kind::Foreign:
         case Kind::Damaged: {
             reader.db.reset();
@@ -570,8 +568,8 @@ std::uint64_t HistoryDatabase::answerCount() const
         return 0;
     std::lock_guard lock(connection_->mutex);
     sqlite3_busy_timeout(connection_->db.get(), ReadWaitMs);
-    return static_cast<std::uint64_t>(
-        std::max<std::int64_t>(0, sqlite::integerOf(connection_->db.get(), "SELECT count(*) FROM answers").value_or(0)));
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(
+        0, sqlite::integerOf(connection_->db.get(), "SELECT count(*) FROM answers").value_or(0)));
 }
 
 } // namespace siloma::history

@@ -47,7 +47,8 @@ bool hasOurTables(sqlite3* db)
 {
     return sqlite::integerOf(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
                                  "('answers', 'starting_totals')")
-               .value_or(0) == 2;
+               .value_or(0)
+           == 2;
 }
 
 Inspection unreadableOrDamaged(sqlite3* db, int code)
