@@ -82,10 +82,9 @@ void KanaTable::fitCells()
             height = std::max(height, size.height());
         }
     }
-    // Room each side, as the table has always had.
-    const int margin = fontMetrics().averageCharWidth() / 2 + 1;
-    width += 2 * margin;
-    height += margin;
+    // A little air between the texts of neighbouring cells.
+    width += fontMetrics().averageCharWidth() / 2 + 1;
+    height += 2;
     // The headers' least size follows their font and would hold a small cell
     // larger than the table is made for.
     horizontalHeader()->setMinimumSectionSize(1);

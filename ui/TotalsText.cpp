@@ -120,7 +120,7 @@ QString weakestLine(const KanaSummary& summary)
 {
     QString line = kanaName(summary.kana) + QStringLiteral(": ");
     if (summary.recentAnswers > 0)
-        line += misses(recentMisses(summary)) + u' ' + ofRecent(summary.recentAnswers);
+        line += misses(recentMisses(summary)) + QStringLiteral(" из %1").arg(summary.recentAnswers);
     else
         line += misses(summary.missed);
     if (summary.lastMissed != 0)

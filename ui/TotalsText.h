@@ -38,8 +38,9 @@ QString kanaName(const Kana& kana);
 // (summary null): "い и: ещё не было ответов".
 QString cellText(const Kana& kana, const KanaSummary* summary);
 
-// A line of the weakest list: the recent misses, the day of the last miss and the
-// typical time. "カ ка: 2 ошибки из 2 последних, последняя 16.12.2025, обычно 3,1 с".
+// A line of the weakest list (whose caption says the counts are of the last
+// answers): the recent misses, the day of the last miss and the typical time.
+// "カ ка: 2 ошибки из 10, последняя 16.12.2025, обычно 3,1 с".
 QString weakestLine(const KanaSummary& summary);
 
 } // namespace siloma

@@ -81,9 +81,10 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
         grid->addWidget(table, 3, column, Qt::AlignLeft | Qt::AlignTop);
         (katakana ? katakana_ : hiragana_) = table;
     }
-    auto* weakestLabel = new QLabel(QStringLiteral("Слабее всего"), this);
+    const QString weakestName = QStringLiteral("Слабее всего: ошибки в последних ответах");
+    auto* weakestLabel = new QLabel(weakestName, this);
     weakest_ = new QListWidget(this);
-    weakest_->setAccessibleName(QStringLiteral("Слабее всего"));
+    weakest_->setAccessibleName(weakestName);
     weakest_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     weakestLabel->setBuddy(weakest_);
     grid->addWidget(weakestLabel, 0, 2);

@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     TMainFormWnd& again = build();
     EXPECT_EQ(again.session().groups().bits(), 1u << 1);
     whenShown<TotalsWnd>([](TotalsWnd& totals) {
-        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(31), QStringLiteral("か ка: 1 ошибка из 1 последнего,"));
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(20), QStringLiteral("か ка: 1 ошибка из 1,"));
         EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
         totals.drillButton()->click();
     });

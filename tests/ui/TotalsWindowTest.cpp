@@ -115,13 +115,12 @@ TEST(TotalsText, ACellAndAWeakLineTellTheRecentAnswersFirst)
     EXPECT_EQ(cellText(kataKa, &once), QStringLiteral("カ ка: верно 1 из 1 последнего; всего 21 ответ, 1 ошибка"));
     EXPECT_EQ(cellText(Kana{Syllabary::Hiragana, 1}, nullptr), QStringLiteral("い и: ещё не было ответов"));
 
-    EXPECT_EQ(weakestLine(ka), QStringLiteral("か ка: 2 ошибки из 10 последних, последняя 16.12.2025, обычно 1,4 с"));
+    EXPECT_EQ(weakestLine(ka), QStringLiteral("か ка: 2 ошибки из 10, последняя 16.12.2025, обычно 1,4 с"));
     const KanaSummary di = figures(hiraDi, 21, 0, 21, 0, dec16, 12'400);
-    EXPECT_EQ(weakestLine(di),
-              QStringLiteral("ぢ ди/дзи: 21 ошибка из 21 последнего, последняя 16.12.2025, обычно 12 с"));
+    EXPECT_EQ(weakestLine(di), QStringLiteral("ぢ ди/дзи: 21 ошибка из 21, последняя 16.12.2025, обычно 12 с"));
     // A recent count that says more right than answers shows no misses below zero.
     const KanaSummary odd = figures(kataKa, 5, 1, 2, 3, 0, std::nullopt);
-    EXPECT_EQ(weakestLine(odd), QStringLiteral("カ ка: 0 ошибок из 2 последних"));
+    EXPECT_EQ(weakestLine(odd), QStringLiteral("カ ка: 0 ошибок из 2"));
 }
 
 TEST(ProgressSummary, TheCountsStandForTheHistoryUntilALogKeepsIt)
@@ -185,9 +184,9 @@ TEST(TotalsWnd, ShowsTheRunTheDaysTheKanaAndTheWeakestFirst)
 
     ASSERT_EQ(totals.mostMissedList()->count(), 2);
     EXPECT_EQ(totals.mostMissedList()->item(0)->text(),
-              QStringLiteral("ぢ ди/дзи: 3 ошибки из 3 последних, последняя 16.12.2025, обычно 12 с"));
+              QStringLiteral("ぢ ди/дзи: 3 ошибки из 3, последняя 16.12.2025, обычно 12 с"));
     EXPECT_EQ(totals.mostMissedList()->item(1)->text(),
-              QStringLiteral("か ка: 2 ошибки из 10 последних, последняя 16.12.2025, обычно 1,4 с"));
+              QStringLiteral("か ка: 2 ошибки из 10, последняя 16.12.2025, обычно 1,4 с"));
     EXPECT_TRUE(totals.drillButton()->isEnabled());
     EXPECT_TRUE(totals.resetButton()->isEnabled());
 }
@@ -400,8 +399,7 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
 
     QListWidget* list = totals.mostMissedList();
     ASSERT_EQ(list->count(), 10);
-    EXPECT_EQ(list->item(0)->text(),
-              QStringLiteral("ヂ ди/дзи: 2 ошибки из 10 последних, последняя 16.12.2025, обычно 99 с"));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("ヂ ди/дзи: 2 ошибки из 10, последняя 16.12.2025, обычно 99 с"));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "no date hidden behind a scroll bar";
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     const QFontMetrics listMetrics(list->font());
