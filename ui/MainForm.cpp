@@ -14,6 +14,7 @@
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
+#include "ProgressSummary.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
 
@@ -222,7 +223,13 @@ void TMainFormWnd::GroupsClick(QObject*)
 void TMainFormWnd::TotalsClick(QObject*)
 {
     session_.lookAtTotals();
-    siloma::TotalsWnd totals(session_.progress(), this);
+    siloma::Progress& progress = session_.progress();
+    const auto summary = [&progress] { return siloma::summaryOfProgress(progress, QDate::currentDate()); };
+    const auto clear = [&progress, summary] {
+        progress.clear();
+        return summary();
+    };
+    siloma::TotalsWnd totals(summary(), clear, this);
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();

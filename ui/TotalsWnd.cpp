@@ -1,117 +1,52 @@
 #include "TotalsWnd.h"
 
+#include "DayChart.h"
+#include "Handlers.h"
+#include "KanaTable.h"
 #include "PracticeSession.h"
+#include "TotalsText.h"
 
-#include "GroupChoice.h"
-#include "RusSyllables.h"
-#include "RussianPlural.h"
-
-#include <QDateTime>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace siloma {
 
 namespace {
 
-constexpr int columns = 5;
-// Room around a cell's text, each side.
-constexpr int cellMargin = 6;
-
-QString kanaOf(int item)
+// A label whose text can be selected and copied, as the list's entries can
+// (Ctrl+C), without becoming a stop of the Tab order.
+QLabel* figuresLabel(const QString& name, QWidget* parent)
 {
-    const char32_t c = Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item)).codePoint();
-    return QString::fromUcs4(&c, 1);
-}
-
-QString readingOf(int item)
-{
-    const std::string_view reading = Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item)).reading();
-    return QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
-}
-
-// The counts, each with its noun in the form that agrees with it.
-QString cards(std::uint32_t count)
-{
-    return countOf(count, QStringLiteral("карточка"), QStringLiteral("карточки"), QStringLiteral("карточек"));
-}
-
-QString shows(std::uint32_t count)
-{
-    return countOf(count, QStringLiteral("показ"), QStringLiteral("показа"), QStringLiteral("показов"));
-}
-
-QString misses(std::uint32_t count)
-{
-    return countOf(count, QStringLiteral("ошибка"), QStringLiteral("ошибки"), QStringLiteral("ошибок"));
-}
-
-// What a cell says to a screen reader and in its tool tip.
-QString cellText(int item, const ItemCounts& counts)
-{
-    if (counts.shown == 0 && counts.missed == 0 && counts.right == 0)
-        return QStringLiteral("%1 %2: ещё не было").arg(kanaOf(item), readingOf(item));
-    return QStringLiteral("%1 %2: %3, %4 верно, %5")
-        .arg(kanaOf(item), readingOf(item), shows(counts.shown))
-        .arg(counts.right)
-        .arg(misses(counts.missed));
-}
-
-// The width of the longest reading ("ди/дзи") in a font: what the cells are
-// measured by, so that no reading is cut short at any density.
-int widestReading(const QFontMetrics& metrics)
-{
-    int widest = 0;
-    for (int item = 0; item < RowCount; ++item)
-        widest = std::max(widest, metrics.horizontalAdvance(readingOf(item)));
-    return widest;
-}
-
-QTableWidget* kanaTable(const QString& name, QWidget* parent)
-{
-    auto* table = new QTableWidget(GroupCount, columns, parent);
-    const int cellWidth = widestReading(table->fontMetrics()) + 2 * cellMargin;
-    const int cellHeight = 2 * table->fontMetrics().height();
-    table->setAccessibleName(name);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setDefaultSectionSize(cellWidth);
-    table->verticalHeader()->setDefaultSectionSize(cellHeight);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The whole table at once where the screen has room for it.
-    table->setMinimumWidth(cellWidth * columns + 2 * table->frameWidth());
-    table->setMinimumHeight(cellHeight * GroupCount + 2 * table->frameWidth());
-    return table;
+    auto* label = new QLabel(parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAccessibleName(name);
+    return label;
 }
 
 } // namespace
 
-QColor TotalsWnd::shadeFor(std::uint32_t missed, std::uint32_t mostMissed)
+QColor TotalsWnd::shadeFor(std::uint32_t recentRight, std::uint32_t recentAnswers)
 {
-    if (missed == 0 || mostMissed == 0)
+    if (recentAnswers == 0)
         return QColor(Qt::white);
-    // From a light rose for one miss to a deep red for the most missed.
-    const double share = 0.25 + 0.75 * static_cast<double>(missed) / static_cast<double>(mostMissed);
+    if (recentRight >= recentAnswers)
+        return QColor(222, 242, 222);
+    const double share = 0.25 + 0.75 * static_cast<double>(recentAnswers - recentRight) / recentAnswers;
     const auto channel = [share](int light, int deep) { return static_cast<int>(light + (deep - light) * share + 0.5); };
     return QColor(channel(255, 200), channel(255, 30), channel(255, 30));
 }
 
-TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent) : QDialog(parent), progress_(progress)
+TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget* parent)
+    : QDialog(parent), clearHistory_(std::move(clearHistory))
 {
     setWindowTitle(QStringLiteral("Итоги"));
     confirmReset = [](QWidget* owner) {
@@ -121,36 +56,41 @@ TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent) : QDialog(parent), pro
                == QMessageBox::Yes;
     };
     auto* layout = new QVBoxLayout(this);
-    tally_ = new QLabel(this);
-    // The count can be selected and copied, as the list's entries can (Ctrl+C),
-    // without becoming a stop of the Tab order.
-    tally_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    tally_->setAccessibleName(QStringLiteral("Эта тренировка"));
+    // The window is as large as what it shows, never smaller.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    tally_ = figuresLabel(QStringLiteral("Эта тренировка"), this);
     layout->addWidget(tally_);
+    notKept_ = figuresLabel(QStringLiteral("Ответы не сохраняются"), this);
+    notKept_->setWordWrap(false);
+    layout->addWidget(notKept_);
 
-    auto* pictures = new QHBoxLayout;
+    auto* grid = new QGridLayout;
+    daysLabel_ = new QLabel(this);
+    chart_ = new DayChart(this);
+    daysLabel_->setBuddy(chart_);
+    grid->addWidget(daysLabel_, 0, 0, 1, 2);
+    grid->addWidget(chart_, 1, 0, 1, 2, Qt::AlignLeft);
     for (const bool katakana : {false, true}) {
-        auto* column = new QVBoxLayout;
         const QString name = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
         auto* label = new QLabel(name, this);
-        QTableWidget* table = kanaTable(name, this);
+        auto* table = new KanaTable(katakana ? Syllabary::Katakana : Syllabary::Hiragana, this);
+        table->setAccessibleName(name);
         label->setBuddy(table);
-        column->addWidget(label);
-        column->addWidget(table);
-        pictures->addLayout(column);
+        const int column = katakana ? 1 : 0;
+        grid->addWidget(label, 2, column);
+        grid->addWidget(table, 3, column, Qt::AlignLeft | Qt::AlignTop);
         (katakana ? katakana_ : hiragana_) = table;
     }
-    auto* listColumn = new QVBoxLayout;
-    auto* listLabel = new QLabel(QStringLiteral("Чаще всего ошибки"), this);
-    mostMissed_ = new QListWidget(this);
-    mostMissed_->setAccessibleName(QStringLiteral("Чаще всего ошибки"));
-    // As narrow as keeps the window on a small screen: a long line scrolls.
-    mostMissed_->setMinimumWidth(300);
-    listLabel->setBuddy(mostMissed_);
-    listColumn->addWidget(listLabel);
-    listColumn->addWidget(mostMissed_);
-    pictures->addLayout(listColumn);
-    layout->addLayout(pictures);
+    const QString weakestName = QStringLiteral("Слабее всего: ошибки в последних ответах");
+    auto* weakestLabel = new QLabel(weakestName, this);
+    weakest_ = new QListWidget(this);
+    weakest_->setAccessibleName(weakestName);
+    weakest_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    weakestLabel->setBuddy(weakest_);
+    grid->addWidget(weakestLabel, 0, 2);
+    grid->addWidget(weakest_, 1, 2, 3, 1, Qt::AlignTop);
+    grid->setRowStretch(3, 1);
+    layout->addLayout(grid);
 
     auto* buttons = new QDialogButtonBox(this);
     drill_ = buttons->addButton(QStringLiteral("&Только частые ошибки"), QDialogButtonBox::ActionRole);
@@ -163,63 +103,83 @@ TotalsWnd::TotalsWnd(Progress& progress, QWidget* parent) : QDialog(parent), pro
         drillMostMissed_ = true;
         accept();
     });
-    connect(reset_, &QPushButton::clicked, this, &TotalsWnd::resetClicked);
+    bindHandler(reset_, &QPushButton::clicked, this, &TotalsWnd::ResetClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
-    showProgress();
+    showSummary(std::move(summary));
 }
 
-void TotalsWnd::showProgress()
+QTableWidget* TotalsWnd::table(bool katakana) const
 {
-    const Tally& tally = progress_.tally();
-    tally_->setText(QStringLiteral("Эта тренировка: %1, %2 верно, %3")
-                        .arg(cards(tally.shown))
-                        .arg(tally.right)
-                        .arg(misses(tally.missed)));
-    const std::uint32_t most = progress_.maxMissed();
+    return kanaTable(katakana);
+}
+
+void TotalsWnd::showSummary(HistorySummary summary)
+{
+    summary_ = std::move(summary);
+    tally_->setText(runText(summary_.run));
+    notKept_->setText(QStringLiteral("Ответы этой тренировки не сохраняются: ")
+                      + QString::fromStdString(summary_.notKeptReason));
+    notKept_->setVisible(!summary_.kept);
+    daysLabel_->setText(daysCaption(summary_.days));
+    chart_->setDays(summary_.days);
+
+    std::map<int, const KanaSummary*> byItem;
+    for (const KanaSummary& kana : summary_.kana)
+        byItem[kana.kana.bothItem()] = &kana;
     for (const bool katakana : {false, true}) {
-        QTableWidget* table = this->table(katakana);
-        table->clearContents();
-        for (int t = 0; t < GroupCount; ++t) {
-            const Group& group = Groups[static_cast<std::size_t>(t)];
-            for (int c = 0; c < columns; ++c) {
-                auto* cell = new QTableWidgetItem;
-                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                if (c < group.count) {
-                    const int item = group.first + c + (katakana ? RowCount : 0);
-                    const ItemCounts& counts = progress_.counts(item);
-                    cell->setText(kanaOf(item) + QLatin1Char('\n') + readingOf(item));
-                    cell->setTextAlignment(Qt::AlignCenter);
-                    cell->setBackground(shadeFor(counts.missed, most));
-                    cell->setForeground(QColor(Qt::black));
-                    cell->setToolTip(cellText(item, counts));
-                    cell->setData(Qt::AccessibleTextRole, cellText(item, counts));
-                } else {
-                    cell->setFlags(Qt::NoItemFlags);
-                }
-                table->setItem(t, c, cell);
-            }
+        KanaTable* table = kanaTable(katakana);
+        for (int row = 0; row < RowCount; ++row) {
+            const Kana kana{katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(row)};
+            const auto found = byItem.find(kana.bothItem());
+            const KanaSummary* figures = found == byItem.end() ? nullptr : found->second;
+            table->describe(row,
+                            figures == nullptr ? shadeFor(0, 0) : shadeFor(figures->recentRight, figures->recentAnswers),
+                            cellText(kana, figures));
         }
     }
-    mostMissed_->clear();
-    for (const int item : progress_.mostMissed(PracticeSession::MostMissedCount)) {
-        const ItemCounts& counts = progress_.counts(item);
-        const QString last = QDateTime::fromSecsSinceEpoch(counts.lastMissed).toString(QStringLiteral("dd.MM.yyyy"));
-        mostMissed_->addItem(
-            QStringLiteral("%1 %2: %3, последняя %4").arg(kanaOf(item), readingOf(item), misses(counts.missed), last));
+
+    weakest_->clear();
+    for (const Kana& kana : summary_.weakest) {
+        const auto found = byItem.find(kana.bothItem());
+        if (found != byItem.end())
+            weakest_->addItem(weakestLine(*found->second));
+        else
+            weakest_->addItem(kanaName(kana));
     }
-    if (mostMissed_->count() == 0)
-        mostMissed_->addItem(QStringLiteral("Ошибок пока нет"));
-    drill_->setEnabled(progress_.maxMissed() > 0);
-    reset_->setEnabled(!progress_.empty() || progress_.tally() != Tally{});
+    if (weakest_->count() == 0)
+        weakest_->addItem(QStringLiteral("Ошибок пока нет"));
+    fitWeakestList();
+
+    drill_->setEnabled(!summary_.weakest.empty());
+    bool anyAnswer = summary_.run != Tally{} || !summary_.kana.empty();
+    for (const DaySummary& day : summary_.days)
+        anyAnswer = anyAnswer || day.answers > 0;
+    reset_->setEnabled(clearHistory_ && anyAnswer);
 }
 
-void TotalsWnd::resetClicked()
+void TotalsWnd::fitWeakestList()
 {
-    if (!confirmReset || !confirmReset(this))
+    // As wide as the longest line and as tall as all the lines (at most
+    // PracticeSession::MostMissedCount, and never fewer rows than that, so the
+    // window keeps its size), measured as the list lays them out: no date hidden
+    // behind a scroll bar.
+    int width = 0;
+    for (int i = 0; i < weakest_->count(); ++i)
+        width = std::max(width, weakest_->sizeHintForIndex(weakest_->model()->index(i, 0)).width());
+    const int row = weakest_->sizeHintForRow(0);
+    const int rows = std::max(weakest_->count(), static_cast<int>(PracticeSession::MostMissedCount));
+    const int frame = 2 * weakest_->frameWidth();
+    const int margin = fontMetrics().averageCharWidth();
+    weakest_->setFixedSize(width + frame + 2 * margin, rows * row + frame);
+}
+
+void TotalsWnd::ResetClick(QObject*)
+{
+    if (!clearHistory_ || !confirmReset || !confirmReset(this))
         return;
-    progress_.clear();
-    showProgress();
+    // Shown only once cleared: a failure leaves the history on screen as it is.
+    showSummary(clearHistory_());
 }
 
 } // namespace siloma

@@ -1,11 +1,17 @@
 #pragma once
-// "Итоги": what this run has counted (shown, right, missed) and the whole history
-// as a picture: both syllabaries as tables of the kana, a group of the table a line,
-// each cell shaded the darker the more often its kana was missed, and the most
-// missed kana listed first. "Только частые ошибки" closes the window to drill only
-// the most missed kana; "Сбросить" clears the history once the learner confirms.
+// "Итоги": this run's figures, the answers of the last days as a bar chart, both
+// syllabaries as tables of the kana, a group of the table a line, each cell
+// shaded by the kana's recent accuracy (its last answers, not all time) and
+// telling its figures and typical answer time in its tool tip and to screen
+// readers, and the weakest kana listed, weakest first, with the day of each one's
+// last miss. "Только частые ошибки" closes the window to drill the weakest kana;
+// "Сбросить" clears the history once the learner confirms. When this run's
+// answers are not kept, the window says why.
+//
+// The window shows a HistorySummary and decides nothing: what it shows is worked
+// out before, and clearing is the caller's.
 
-#include "Progress.h"
+#include "HistorySummary.h"
 
 #include <QDialog>
 
@@ -18,12 +24,19 @@ class QTableWidget;
 
 namespace siloma {
 
+class DayChart;
+class KanaTable;
+
 class TotalsWnd : public QDialog {
     Q_OBJECT
 
 public:
-    // progress must outlive the window; "Сбросить" clears it.
-    explicit TotalsWnd(Progress& progress, QWidget* parent = nullptr);
+    // Clears the history and returns what is left to show; may throw, which the
+    // error box reports while the window keeps showing the history as it was.
+    using ClearHistory = std::function<HistorySummary()>;
+
+    // Without clearHistory, "Сбросить" is never enabled.
+    explicit TotalsWnd(HistorySummary summary, ClearHistory clearHistory = {}, QWidget* parent = nullptr);
 
     // Whether the learner closed the window with "Только частые ошибки".
     bool drillMostMissed() const { return drillMostMissed_; }
@@ -32,27 +45,40 @@ public:
     // by default, replaced in tests.
     std::function<bool(QWidget* parent)> confirmReset;
 
+    // What the window shows now.
+    const HistorySummary& summary() const { return summary_; }
+
     // The controls, for tests.
     QLabel* tallyLabel() const { return tally_; }
-    QTableWidget* table(bool katakana) const { return katakana ? katakana_ : hiragana_; }
-    QListWidget* mostMissedList() const { return mostMissed_; }
+    QLabel* daysLabel() const { return daysLabel_; }
+    DayChart* dayChart() const { return chart_; }
+    QTableWidget* table(bool katakana) const;
+    KanaTable* kanaTable(bool katakana) const { return katakana ? katakana_ : hiragana_; }
+    QListWidget* mostMissedList() const { return weakest_; }
+    QLabel* notKeptLabel() const { return notKept_; }
     QPushButton* resetButton() const { return reset_; }
     QPushButton* drillButton() const { return drill_; }
 
-    // A cell's shade: white for a kana never missed, a deeper red the nearer its
-    // misses come to those of the most missed kana.
-    static QColor shadeFor(std::uint32_t missed, std::uint32_t mostMissed);
+    // A cell's shade by the kana's recent answers: white for none, a pale green
+    // for all right, and from a light rose for a few misses to a deep red for
+    // all missed.
+    static QColor shadeFor(std::uint32_t recentRight, std::uint32_t recentAnswers);
 
 private:
-    void showProgress();
-    void resetClicked();
+    void showSummary(HistorySummary summary);
+    void ResetClick(QObject* sender);
+    void fitWeakestList();
 
-    Progress& progress_;
+    HistorySummary summary_;
+    ClearHistory clearHistory_;
     bool drillMostMissed_ = false;
     QLabel* tally_ = nullptr;
-    QTableWidget* hiragana_ = nullptr;
-    QTableWidget* katakana_ = nullptr;
-    QListWidget* mostMissed_ = nullptr;
+    QLabel* daysLabel_ = nullptr;
+    DayChart* chart_ = nullptr;
+    KanaTable* hiragana_ = nullptr;
+    KanaTable* katakana_ = nullptr;
+    QListWidget* weakest_ = nullptr;
+    QLabel* notKept_ = nullptr;
     QPushButton* drill_ = nullptr;
     QPushButton* reset_ = nullptr;
 };

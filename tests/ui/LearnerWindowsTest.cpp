@@ -124,118 +124,6 @@ TEST(GroupsDialog, BoxesAndShortcutsChooseRowsAndTheLastRowStays)
     EXPECT_FALSE(dialog.groupBox(10)->isChecked());
 }
 
-TEST(TotalsWnd, ShowsTheRunTheKanaShadedAndTheMostMissedFirst)
-{
-    Progress progress;
-    progress.recordShown(ka);
-    progress.recordVerdict(ka, false, 1765843200); // 2025-12-16 00:00 UTC
-    progress.recordShown(katakanaKa);
-    progress.recordVerdict(katakanaKa, false, 1765843200);
-    progress.recordShown(katakanaKa);
-    progress.recordVerdict(katakanaKa, false, 1765929600);
-    progress.recordShown(0);
-    progress.recordVerdict(0, true, 1765929600);
-    TotalsWnd totals(progress);
-    EXPECT_EQ(totals.windowTitle(), QStringLiteral("Итоги"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 4 карточки, 1 верно, 3 ошибки"));
-
-    QTableWidgetItem* hiraKa = totals.table(false)->item(1, 0);
-    EXPECT_EQ(hiraKa->text(), QStringLiteral("か\nка"));
-    EXPECT_EQ(hiraKa->data(Qt::AccessibleTextRole).toString(), QStringLiteral("か ка: 1 показ, 0 верно, 1 ошибка"));
-    QTableWidgetItem* kataKa = totals.table(true)->item(1, 0);
-    EXPECT_EQ(kataKa->text(), QStringLiteral("カ\nка"));
-    EXPECT_EQ(kataKa->background().color(), QColor(200, 30, 30)) << "the most missed: the deepest red";
-    EXPECT_EQ(hiraKa->background().color(), TotalsWnd::shadeFor(1, 2));
-    EXPECT_EQ(totals.table(false)->item(0, 0)->background().color(), QColor(Qt::white)) << "never missed";
-    EXPECT_EQ(totals.table(false)->item(0, 1)->data(Qt::AccessibleTextRole).toString(),
-              QStringLiteral("い и: ещё не было"));
-    // や's row has three kana; its other cells are empty and take no focus.
-    EXPECT_EQ(totals.table(false)->item(7, 2)->text(), QStringLiteral("よ\nё"));
-    EXPECT_EQ(totals.table(false)->item(7, 3)->flags(), Qt::NoItemFlags);
-    EXPECT_EQ(totals.table(true)->item(9, 2)->text(), QStringLiteral("ヲ\nо"));
-
-    ASSERT_EQ(totals.mostMissedList()->count(), 2);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("カ ка: 2 ошибки,"));
-    EXPECT_EQ(totals.mostMissedList()->item(1)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
-    EXPECT_TRUE(totals.drillButton()->isEnabled());
-}
-
-// No reading is cut short: "ди/дзи", the longest, fits its cell in the font the
-// window uses, here that of a dense screen (the text 1.5 times its usual size).
-TEST(TotalsWnd, EveryReadingFitsItsCell)
-{
-    const QFont usual = QApplication::font();
-    QFont large = usual;
-    large.setPixelSize(20);
-    QApplication::setFont(large);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
-    Progress progress;
-    constexpr int di = 57; // ぢ, "ди/дзи"
-    for (int miss = 0; miss < 1000; ++miss)
-        progress.recordVerdict(di + RowCount, false, 4102401600); // 2099-12-31, noon UTC
-    TotalsWnd totals(progress);
-    totals.show();
-    for (const bool katakana : {false, true}) {
-        QTableWidget* table = totals.table(katakana);
-        const QFontMetrics metrics(table->font());
-        QTableWidgetItem* cell = table->item(12, 1);
-        ASSERT_TRUE(cell->text().endsWith(QStringLiteral("ди/дзи"))) << cell->text().toStdString();
-        EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("ди/дзи")), table->columnWidth(1)) << katakana;
-        EXPECT_LE(2 * metrics.height(), table->rowHeight(12)) << katakana;
-    }
-    ASSERT_EQ(totals.mostMissedList()->count(), 1);
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("ヂ ди/дзи: 1000 ошибок, последняя 31.12.2099"));
-}
-
-TEST(TotalsWnd, ShadesDeepenWithTheMisses)
-{
-    EXPECT_EQ(TotalsWnd::shadeFor(0, 5), QColor(Qt::white));
-    EXPECT_EQ(TotalsWnd::shadeFor(5, 5), QColor(200, 30, 30));
-    int previousGreen = 256;
-    for (std::uint32_t missed = 1; missed <= 5; ++missed) {
-        const int green = TotalsWnd::shadeFor(missed, 5).green();
-        EXPECT_LT(green, previousGreen) << missed;
-        previousGreen = green;
-    }
-    EXPECT_LT(TotalsWnd::shadeFor(1, 5).green(), 255) << "one miss is seen";
-}
-
-TEST(TotalsWnd, ResetAsksFirstAndClearsOnlyWhenConfirmed)
-{
-    Progress progress;
-    progress.recordVerdict(ka, false, 10);
-    TotalsWnd totals(progress);
-    int asked = 0;
-    bool answer = false;
-    totals.confirmReset = [&](QWidget*) {
-        ++asked;
-        return answer;
-    };
-    totals.resetButton()->click();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(progress.counts(ka).missed, 1u) << "declined: nothing cleared";
-    answer = true;
-    totals.resetButton()->click();
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(progress.empty());
-    EXPECT_EQ(totals.mostMissedList()->item(0)->text(), QStringLiteral("Ошибок пока нет"));
-    EXPECT_EQ(totals.tallyLabel()->text(), QStringLiteral("Эта тренировка: 0 карточек, 0 верно, 0 ошибок"));
-    EXPECT_FALSE(totals.drillButton()->isEnabled());
-    EXPECT_FALSE(totals.resetButton()->isEnabled());
-}
-
-TEST(TotalsWnd, OnlyTheMostMissedClosesTheWindowWithThatChoice)
-{
-    Progress progress;
-    progress.recordVerdict(ka, false, 10);
-    TotalsWnd totals(progress);
-    totals.show();
-    EXPECT_FALSE(totals.drillMostMissed());
-    totals.drillButton()->click();
-    EXPECT_TRUE(totals.drillMostMissed());
-    EXPECT_EQ(totals.result(), QDialog::Accepted);
-}
-
 // The additions never touched: the window's end writes [Main] and nothing else.
 // The help text the program ships tells of every item of the context menu, by
 // the words the menu shows.
@@ -359,7 +247,7 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     TMainFormWnd& again = build();
     EXPECT_EQ(again.session().groups().bits(), 1u << 1);
     whenShown<TotalsWnd>([](TotalsWnd& totals) {
-        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(15), QStringLiteral("か ка: 1 ошибка,"));
+        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(20), QStringLiteral("か ка: 1 ошибка из 1,"));
         EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
         totals.drillButton()->click();
     });

@@ -1,0 +1,39 @@
+#pragma once
+// One syllabary of "Итоги" as a table of its kana, a group of the syllable table
+// a line (や's and わ's lines have three kana, their other cells empty and
+// unselectable), each cell "か ка" on the background it is given, with its text
+// for the tool tip and screen readers. Every cell is as wide and as tall as the
+// widest and tallest text needs as the item view itself lays it out (the kana
+// drawn from whichever font has them), and the table as large as all its cells,
+// so no text is ever cut short, at any density.
+
+#include "RusSyllables.h"
+
+#include <QTableWidget>
+
+namespace siloma {
+
+class KanaTable : public QTableWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int Columns = 5;
+
+    KanaTable(Syllabary syllabary, QWidget* parent = nullptr);
+
+    // The cell of the kana in row (0..70) of the reading table.
+    QTableWidgetItem* cellOf(int row) const;
+    // Shades and describes the cell of row.
+    void describe(int row, const QColor& shade, const QString& text);
+
+    // Sizes every cell and the table to the cells' texts in the table's font.
+    void fitCells();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    Syllabary syllabary_;
+};
+
+} // namespace siloma
