@@ -93,11 +93,12 @@ WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes)
     return {};
 }
 
-std::string moveAside(const std::string& path)
+std::string moveAside(const std::string& path, std::string_view suffix)
 {
     try {
         for (int number = 1; number <= 100; ++number) {
-            std::string aside = path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+            std::string aside = path + std::string(suffix)
+                                + (number == 1 ? std::string() : "-" + std::to_string(number));
             switch (detail::renameWithoutReplacing(path, aside)) {
             case detail::NewName::Given: return aside;
             case detail::NewName::Taken: continue;

@@ -88,7 +88,8 @@ struct WholeFileWrite {
 WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes);
 
 // Gives the file at path (the name itself: a link is moved, not its target) the first
-// free name of "<path>.damaged", "<path>.damaged-2", ... "<path>.damaged-100": the
+// free name of "<path><suffix>", "<path><suffix>-2", ... "<path><suffix>-100" (the
+// suffix ".damaged" unless another is given: ".imported" for a file taken in): the
 // new path, or "" when it could not be moved, and then it is where it was. A name
 // that anything has, a dangling link too, is passed over, and no file is ever
 // replaced, not even one that appears at the name meanwhile: the rename itself
@@ -96,6 +97,6 @@ WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes)
 // such rename, a second name made with link(), which never replaces either, and the
 // old one removed; Windows: MoveFileExW without MOVEFILE_REPLACE_EXISTING). On a file
 // system that has neither, nothing is moved.
-std::string moveAside(const std::string& path);
+std::string moveAside(const std::string& path, std::string_view suffix = ".damaged");
 
 } // namespace siloma::files
