@@ -5,15 +5,16 @@
 namespace siloma {
 
 PracticeSession::PracticeSession(DrillDisplay& display, ShuffledOrders& orders, std::string settingsFile,
-                                 std::string progressFile)
+                                 std::string historyFile, std::string oldProgressFile, Clock& clock)
     : orders_(orders),
+      clock_(clock),
       cycle_(display, orders),
       settingsFile_(std::move(settingsFile)),
-      progress_(std::move(progressFile))
+      history_(clock, std::move(historyFile), std::move(oldProgressFile))
 {
 }
 
-std::string PracticeSession::start()
+void PracticeSession::start()
 {
     const StoredSettings stored = readSettings(settingsFile_);
     cycle_.SelectedSet = stored.selectedSet;
@@ -23,8 +24,6 @@ std::string PracticeSession::start()
     groupsKept_ = stored.groups.has_value();
     groups_ = stored.groups.value_or(GroupChoice());
     cycle_.Items = ItemFilter::ofGroups(groups_);
-    progress_.load();
-    return progress_.notice();
 }
 
 void PracticeSession::clearCard()
@@ -49,17 +48,26 @@ PressResult PracticeSession::markNotKnown()
 PressResult PracticeSession::finish(const CycleStep& step, FacesDrawn before)
 {
     // The verdict belongs to the card before any new one.
-    if (step.verdict)
-        progress_.recordVerdict(*step.verdict);
-    if (step.newCard)
-        progress_.recordShown(cycle_.curKana());
+    const std::int64_t now = clock_.steadyMs();
+    if (step.verdict && judgedByTheLearner(*step.verdict))
+        history_.recordAnswer(*step.verdict, now - cardShownAt_);
+    if (step.newCard) {
+        history_.recordShown();
+        cardShownAt_ = now;
+    }
     PressResult result;
     // A face is drawn anew when it shows now and did not before, or shows a new card.
     result.drawn.glyph = cycle_.symbolShown() && (step.newCard || !before.glyph);
     result.drawn.reading = cycle_.pronShown() && (step.newCard || !before.reading);
     if (step.verdict && !(step.verdict->selfGraded && step.verdict->right))
         result.verdict = step.verdict;
+    result.notice = history_.takeNotice();
     return result;
+}
+
+bool PracticeSession::judgedByTheLearner(const CardVerdict& verdict) const
+{
+    return !verdict.selfGraded || !verdict.right || cycle_.AdditionsOn.selfGrading;
 }
 
 DrillState PracticeSession::drillState() const
@@ -123,19 +131,25 @@ void PracticeSession::chooseGroups(const GroupChoice& groups)
     groupsKept_ = true;
     mostMissedOnly_ = false;
     cycle_.Items = ItemFilter::ofGroups(groups_);
-    progress_.keep();
 }
 
-void PracticeSession::lookAtTotals()
+HistorySummary PracticeSession::historySummary()
 {
-    // A learner who looks at the progress wants it kept.
-    progress_.keep();
+    return history_.summary();
+}
+
+HistorySummary PracticeSession::clearHistory()
+{
+    return history_.clear();
 }
 
 void PracticeSession::drillMostMissed()
 {
     mostMissedOnly_ = true;
-    cycle_.Items = ItemFilter::ofItems(progress_.progress().mostMissed(MostMissedCount));
+    std::vector<int> items;
+    for (const Kana& kana : history_.summary().weakest)
+        items.push_back(kana.bothItem());
+    cycle_.Items = ItemFilter::ofItems(items);
 }
 
 void PracticeSession::saveSettings()
@@ -146,10 +160,7 @@ void PracticeSession::saveSettings()
 
 void PracticeSession::saveProgress()
 {
-    // Additions that are on are in use, even in a run that graded nothing.
-    if (cycle_.AdditionsOn.anyOn())
-        progress_.keep();
-    progress_.save();
+    history_.storePending();
 }
 
 } // namespace siloma

@@ -7,8 +7,9 @@
 
 #include "Additions.h"
 #include "CardCycle.h"
+#include "Clock.h"
 #include "GroupChoice.h"
-#include "ProgressKeeper.h"
+#include "HistoryKeeper.h"
 #include "Settings.h"
 
 #include <cstddef>
@@ -31,6 +32,9 @@ struct PressResult {
     // The verdict the learner is shown and told: a typed answer's, or "не знал".
     // A card the learner simply went on from is judged right without a word.
     std::optional<CardVerdict> verdict;
+    // What the learner must be told of the history now (a log moved aside, one
+    // that cannot be written), in Russian; "" when nothing.
+    std::string notice;
 };
 
 // What the window shows of the drill while an addition is on, beside the card.
@@ -56,18 +60,19 @@ struct DrillState {
 class PracticeSession {
 public:
     // How many kana "Только частые ошибки" drills, and "Итоги" lists.
-    static constexpr std::size_t MostMissedCount = 10;
+    static constexpr std::size_t MostMissedCount = HistoryKeeper::WeakestCount;
     // The settings file, in the current folder, named as the system names it
     // (".\siloma.ini" on Windows, "./siloma.ini" elsewhere).
     static inline const std::string SettingsFileName = files::nameInCurrentFolder("siloma.ini");
 
-    // display and orders must outlive the session. Touches no file.
+    // display, orders and clock must outlive the session. Touches no file.
     PracticeSession(DrillDisplay& display, ShuffledOrders& orders, std::string settingsFile = SettingsFileName,
-                    std::string progressFile = ProgressKeeper::FileName);
+                    std::string historyFile = history::HistoryDatabase::FileName,
+                    std::string oldProgressFile = HistoryKeeper::OldProgressFileName, Clock& clock = systemClock());
 
-    // Reads the settings, then the progress; nothing is shown. What the learner
-    // must be told of the progress file, or "" (ProgressKeeper::notice()).
-    std::string start();
+    // Reads the settings; nothing is shown. The history is not read until it is
+    // first needed.
+    void start();
     // The glyph area whitened, the card state cleared (the window's start).
     void clearCard();
 
@@ -83,17 +88,23 @@ public:
     void changeAdditions(const Additions& additions);
     // The groups to drill from the next card on; "only the most missed" ends.
     void chooseGroups(const GroupChoice& groups);
-    // The learner opened "Итоги": the progress is kept from now on.
-    void lookAtTotals();
-    // "Только частые ошибки": only the MostMissedCount most missed kana from the
-    // next card on, until groups are chosen again.
+    // "Итоги": the figures of the history, and "Сбросить", which clears it.
+    HistorySummary historySummary();
+    HistorySummary clearHistory();
+    // What the learner must be told of the history after historySummary() or
+    // clearHistory() (a press returns its own in PressResult::notice); "" when nothing.
+    std::string takeHistoryNotice() { return history_.takeNotice(); }
+    // "Только частые ошибки": only the MostMissedCount weakest kana by recent
+    // accuracy from the next card on, until groups are chosen again.
     void drillMostMissed();
 
-    // The end: the settings file ([Main], and [Practice] as the learner changed
-    // it), then the progress file when the run has something to keep. Each
-    // throws std::runtime_error("Unable to write to " + its file ...).
-    void saveSettings();
+    // The end. Every judged answer is stored when it is judged: saveProgress stores
+    // those still kept in memory (the log was busy), and throws std::runtime_error
+    // saying how many could not be stored. saveSettings writes the settings file
+    // ([Main], and [Practice] as the learner changed it), and throws
+    // std::runtime_error("Unable to write to " + the file ...).
     void saveProgress();
+    void saveSettings();
 
     const CardCycle& cycle() const { return cycle_; }
     // What the window shows of the drill beside the card.
@@ -105,18 +116,23 @@ public:
     const Additions& additions() const { return cycle_.AdditionsOn; }
     const GroupChoice& groups() const { return groups_; }
     bool drillingMostMissed() const { return mostMissedOnly_; }
-    // The progress, for "Итоги" (whose "Сбросить" clears it).
-    Progress& progress() { return progress_.progress(); }
+    // This run's counts: cards shown, answers right and missed.
+    const Tally& tally() const { return history_.tally(); }
 
 private:
-    // What a cycle step did, counted in the progress and returned to the window;
+    // What a cycle step did, kept in the history and returned to the window;
     // before is the faces shown before the step.
     PressResult finish(const CycleStep& step, FacesDrawn before);
+    // Whether a verdict is the learner's: a typed answer, "Не знал", or going on
+    // while self-grading is on. Going on otherwise judges nothing.
+    bool judgedByTheLearner(const CardVerdict& verdict) const;
 
     ShuffledOrders& orders_;
+    Clock& clock_;
     CardCycle cycle_;
     std::string settingsFile_;
-    ProgressKeeper progress_;
+    HistoryKeeper history_;
+    std::int64_t cardShownAt_ = 0; // steady ms: when the card on screen showed its first face
     GroupChoice groups_;
     // The groups are written at the end once they were read from the file or
     // chosen in this run, never otherwise; the additions once changed in this run.

@@ -14,7 +14,6 @@
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
-#include "ProgressSummary.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
 
@@ -114,14 +113,9 @@ TMainFormWnd::~TMainFormWnd()
 
 void TMainFormWnd::FormCreate(QObject*)
 {
-    const std::string progressNotice = session_.start();
+    session_.start();
     additionsMenu_->setAdditions(session_.additions());
     siloma::startupMark("settings read");
-    if (!progressNotice.empty()) {
-        // Told once the window is up, as the learner will look for it there.
-        const QString notice = QString::fromStdString(progressNotice);
-        QTimer::singleShot(0, this, [notice] { siloma::showNoticeBox(notice); });
-    }
     SymbolSet->setItemIndex(static_cast<int>(session_.cycle().SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(session_.cycle().ShowOrder));
     SetPronText({});
@@ -222,14 +216,9 @@ void TMainFormWnd::GroupsClick(QObject*)
 
 void TMainFormWnd::TotalsClick(QObject*)
 {
-    session_.lookAtTotals();
-    siloma::Progress& progress = session_.progress();
-    const auto summary = [&progress] { return siloma::summaryOfProgress(progress, QDate::currentDate()); };
-    const auto clear = [&progress, summary] {
-        progress.clear();
-        return summary();
-    };
-    siloma::TotalsWnd totals(summary(), clear, this);
+    siloma::TotalsWnd totals(
+        session_.historySummary(), [this] { return session_.clearHistory(); }, this);
+    tellLater(session_.takeHistoryNotice());
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();
@@ -331,6 +320,16 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
             said += QStringLiteral(", ") + asked;
     }
     notice_.say(said);
+    tellLater(result.notice);
+}
+
+void TMainFormWnd::tellLater(const std::string& notice)
+{
+    if (notice.empty())
+        return;
+    // Told once the press is drawn and said, in a box of its own.
+    const QString text = QString::fromStdString(notice);
+    QTimer::singleShot(0, this, [text] { siloma::showNoticeBox(text); });
 }
 
 void TMainFormWnd::showDrillState(const siloma::DrillState& state)

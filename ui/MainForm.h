@@ -99,6 +99,9 @@ private:
 
     // Draws and says what a press did: its verdict, or what it put on screen.
     void showPress(const siloma::PressResult& result);
+    // A notice of the session's (the history's), shown in a box once the event
+    // that met it is done; nothing for "".
+    void tellLater(const std::string& notice);
     // The focus back on the card after a handler: the reading box while it
     // takes an answer, else "Дальше!".
     void focusCard();

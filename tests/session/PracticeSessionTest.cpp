@@ -1,7 +1,9 @@
 // The practice session driven press by press, as the main window drives it:
-// what each operation returns for the window to draw and say, what it counts
-// in the progress, and what the end writes.
+// what each operation returns for the window to draw and say, what it keeps in
+// the history, and what the end writes.
 
+#include "AnswerRows.h"
+#include "FakeClock.h"
 #include "PracticeSession.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -15,6 +17,8 @@
 #include <vector>
 
 using namespace siloma;
+using siloma::test::AnswerRow;
+using siloma::test::answerRowsOf;
 using siloma::test::NoDisplay;
 using siloma::test::readBytes;
 using siloma::test::TempFolder;
@@ -28,15 +32,20 @@ struct Rig {
     explicit Rig(const std::string& settings = "[Main]\nSelected=0\n")
         : random(test::alwaysFirst()),
           orders(random),
-          session(display, orders, folder.file("siloma.ini"), folder.file("siloma-progress.ini"))
+          session(display, orders, folder.file("siloma.ini"), folder.file("siloma-history.sqlite"),
+                  folder.file("siloma-progress.ini"), clock)
     {
         writeBytes(folder.file("siloma.ini"), settings);
-        notice = session.start();
+        session.start();
     }
 
-    bool progressFileExists() const
+    bool historyExists() const
     {
-        return std::filesystem::exists(test::pathFromUtf8(folder.file("siloma-progress.ini")));
+        return std::filesystem::exists(test::pathFromUtf8(folder.file("siloma-history.sqlite")));
+    }
+    std::vector<AnswerRow> answers() const
+    {
+        return historyExists() ? answerRowsOf(folder.file("siloma-history.sqlite")) : std::vector<AnswerRow>{};
     }
     std::string settingsText() const
     {
@@ -49,8 +58,8 @@ struct Rig {
     test::ScriptedSource random;
     ShuffledOrders orders;
     NoDisplay display;
+    test::FakeClock clock;
     PracticeSession session;
-    std::string notice;
 };
 
 CardVerdict verdictOn(int hiraganaRow, bool right, bool selfGraded, std::string typed = {})
@@ -59,11 +68,10 @@ CardVerdict verdictOn(int hiraganaRow, bool right, bool selfGraded, std::string 
 }
 
 // With every addition off the session is the plain drill: presses draw faces,
-// nothing is judged aloud, and the end writes no progress.
+// nothing is judged, and no history is made.
 TEST(PracticeSession, WithTheAdditionsOffPressesOnlyDrawFaces)
 {
     Rig rig;
-    EXPECT_EQ(rig.notice, "");
     const std::vector<FacesDrawn> expected = {{true, false}, {false, true}, {true, false}, {false, true}};
     for (std::size_t press = 0; press < expected.size(); ++press) {
         const PressResult result = rig.session.press("");
@@ -74,7 +82,8 @@ TEST(PracticeSession, WithTheAdditionsOffPressesOnlyDrawFaces)
     EXPECT_EQ(rig.session.cycle().curKana(), (Kana{Syllabary::Hiragana, 1}));
     rig.session.saveProgress();
     rig.session.saveSettings();
-    EXPECT_FALSE(rig.progressFileExists()) << "a run that never used the additions keeps no progress";
+    EXPECT_FALSE(rig.historyExists()) << "a run that never used the additions makes no history";
+    EXPECT_EQ(rig.session.tally(), (Tally{2, 0, 0}));
     EXPECT_EQ(rig.settingsText(), "[Main]\nSelected=0\nShow=0\n");
 }
 
@@ -94,13 +103,14 @@ TEST(PracticeSession, EachPressSaysWhichFacesItDrew)
     }
 }
 
-// A typed answer is judged as it is typed, shown and counted; a card the
-// learner goes on from is counted right without a word; "не знал" is a verdict.
-TEST(PracticeSession, VerdictsAreReturnedToShowAndCounted)
+// A typed answer is judged as it is typed, shown and kept; a card the learner
+// goes on from is judged by nobody; "не знал" is a verdict.
+TEST(PracticeSession, VerdictsAreReturnedToShowAndKept)
 {
     Rig rig("[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\n");
     EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false})); // あ, awaiting its reading
     EXPECT_TRUE(rig.session.awaitingAnswer());
+    rig.clock.advance(2300);
     const PressResult wrong = rig.session.press("о");
     EXPECT_EQ(wrong.verdict, verdictOn(0, false, false, "о"));
     EXPECT_EQ(wrong.drawn, (FacesDrawn{false, true}));
@@ -119,15 +129,42 @@ TEST(PracticeSession, VerdictsAreReturnedToShowAndCounted)
     EXPECT_FALSE(rig.session.mayMarkNotKnown()) << "a card gets one verdict";
     EXPECT_FALSE(rig.session.markNotKnown().verdict.has_value());
 
-    const Progress& progress = rig.session.progress();
-    EXPECT_EQ(progress.counts(0), (ItemCounts{1, 0, 1, progress.counts(0).lastMissed}));
-    EXPECT_NE(progress.counts(0).lastMissed, 0);
-    EXPECT_EQ(progress.counts(1).right, 1u);
-    EXPECT_EQ(progress.counts(2).right, 1u);
-    EXPECT_EQ(progress.counts(3).missed, 1u);
-    EXPECT_EQ(progress.tally(), (Tally{4, 2, 2}));
-    rig.session.saveProgress();
-    EXPECT_TRUE(rig.progressFileExists());
+    EXPECT_EQ(rig.answers(), (std::vector<AnswerRow>{{rig.clock.wall, "あ", 0, "о", 2300},
+                                                     {rig.clock.wall, "い", 1, " И ", 0},
+                                                     {rig.clock.wall, "え", 0, std::nullopt, 0}}))
+        << "う, gone on from, was judged by nobody";
+    EXPECT_EQ(rig.session.tally(), (Tally{4, 1, 2}));
+}
+
+// Only the learner's verdicts go into the history: a typed answer, "Не знал",
+// and going on while self-grading is on; going on otherwise judges nothing.
+TEST(PracticeSession, OnlyTheLearnersVerdictsAreKept)
+{
+    struct Case {
+        const char* practice;
+        bool notKnownOnSecond; // "Не знал" on the second card
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"MissedAgain=1", false, {}},
+        {"MissedAgain=1", true, {"い 0"}},
+        {"SelfGrading=1", false, {"あ 1", "い 1"}},
+        {"SelfGrading=1", true, {"あ 1", "い 0"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig(std::string("[Main]\nSelected=0\nShow=2\n[Practice]\n") + c.practice + "\n");
+        rig.session.press(""); // あ, both faces
+        rig.session.press(""); // い: あ gone on from
+        if (c.notKnownOnSecond)
+            rig.session.markNotKnown();
+        rig.session.press(""); // う
+        std::vector<std::string> kept;
+        for (const AnswerRow& row : rig.answers()) {
+            kept.push_back(row.kana + " " + std::to_string(row.right));
+            EXPECT_FALSE(row.typed.has_value()) << "self-graded: nothing typed";
+        }
+        EXPECT_EQ(kept, c.kept) << c.practice << (c.notKnownOnSecond ? ", не знал" : "");
+    }
 }
 
 // Groups chosen limit the cards at once and are written at the end; "only the
@@ -220,20 +257,18 @@ TEST(PracticeSession, TheKanaToRecallIsNamedWhereTheReadingDoesNotSayIt)
     }
 }
 
-// A progress file that is not the program's is moved aside, the learner told,
-// and the run's progress kept anew.
-TEST(PracticeSession, ADamagedProgressFileIsMovedAsideAndTold)
+// What the learner must be told of the history comes with the press that met it,
+// once: here a history file that is not the program's, moved aside.
+TEST(PracticeSession, AHistoryProblemIsToldWithThePressThatMetIt)
 {
-    TempFolder folder;
-    writeBytes(folder.file("siloma-progress.ini"), "not a progress file\n");
-    test::ScriptedSource random = test::alwaysFirst();
-    ShuffledOrders orders(random);
-    NoDisplay display;
-    PracticeSession session(display, orders, folder.file("siloma.ini"), folder.file("siloma-progress.ini"));
-    const std::string notice = session.start();
-    EXPECT_NE(notice.find("siloma-progress.ini.damaged"), std::string::npos) << notice;
-    EXPECT_EQ(readBytes(folder.file("siloma-progress.ini.damaged")), "not a progress file\n");
-    EXPECT_TRUE(session.progress().empty());
+    Rig rig("[Main]\nSelected=0\nShow=2\n[Practice]\nSelfGrading=1\n");
+    writeBytes(rig.folder.file("siloma-history.sqlite"), "not a history\n");
+    EXPECT_EQ(rig.session.press("").notice, "") << "nothing judged yet: the history is not read";
+    const PressResult judged = rig.session.press("");
+    EXPECT_NE(judged.notice.find("siloma-history.sqlite.damaged"), std::string::npos) << judged.notice;
+    EXPECT_EQ(readBytes(rig.folder.file("siloma-history.sqlite.damaged")), "not a history\n");
+    EXPECT_EQ(rig.answers().size(), 1u);
+    EXPECT_EQ(rig.session.press("").notice, "");
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // from a temporary current folder.
 
 #include "AdditionsMenu.h"
+#include "AnswerRows.h"
 #include "FileAccessSeam.h"
 #include "GroupsDialog.h"
 #include "HelpText.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxRecorder.h"
-#include "ProgressKeeper.h"
 #include "TotalsWnd.h"
 
 #include <QApplication>
@@ -192,18 +192,25 @@ TEST_F(MainWindowTest, RowsChosenInTheDialogAreDrilledAndWrittenAtTheEnd)
     EXPECT_EQ(window->session().groups().bits(), 0x7C00u);
 }
 
-TEST_F(MainWindowTest, ADamagedProgressFileIsMovedAsideWithAMessage)
+// Nothing of the history is read at start; a history file that is not the
+// program's is moved aside at the first answer, with a notice.
+TEST_F(MainWindowTest, ADamagedHistoryIsMovedAsideWithAMessage)
 {
-    writeBytes("siloma-progress.ini", "[Main]\nSelected=2\n");
+    writeBytes("siloma.ini", "[Main]\nSelected=0\nShow=2\n[Practice]\nSelfGrading=1\n");
+    writeBytes("siloma-history.sqlite", "[Main]\nSelected=2\n");
     siloma::test::ModalBoxRecorder recorder;
-    build();
+    TMainFormWnd& w = build();
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.boxes.empty()) << "the history is not read at start";
+    w.ShowNextBtn->click(); // あ
+    w.ShowNextBtn->click(); // い: あ judged right
     QTRY_COMPARE(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text,
-              QStringLiteral("Файл итогов ./siloma-progress.ini не прочитан: это не файл итогов Siloma. Он ничем не "
-                             "изменён и сохранён как ./siloma-progress.ini.damaged, а итоги начинаются заново."));
+              QStringLiteral("Файл истории ./siloma-history.sqlite не похож на историю Силомы или повреждён. Он ничем "
+                             "не изменён и сохранён как ./siloma-history.sqlite.damaged, а история начинается заново."));
     EXPECT_EQ(recorder.boxes[0].icon, QMessageBox::Information) << "a notice, not an error";
-    EXPECT_EQ(readBytes("siloma-progress.ini.damaged"), "[Main]\nSelected=2\n");
-    EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+    EXPECT_EQ(readBytes("siloma-history.sqlite.damaged"), "[Main]\nSelected=2\n");
+    EXPECT_EQ(siloma::test::answerRowsOf("siloma-history.sqlite").size(), 1u);
 }
 
 // As a new learner: rows chosen from the context menu, a card marked "не знал",
@@ -233,24 +240,18 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
     EXPECT_EQ(w.session().cycle().curIndex(), 7);
     window.reset();
 
-    EXPECT_EQ(entriesOf("."), "siloma-progress.ini siloma.ini");
+    EXPECT_EQ(entriesOf("."), "siloma-history.sqlite siloma.ini");
     EXPECT_EQ(settingsText(),
               QByteArray("[Main]\nSelected=2\nShow=0\n[Practice]\nTypedAnswers=0\nMissedAgain=1\nRows=2\n"));
-    const ProgressRead kept = Progress::fromText(readBytes("siloma-progress.ini"));
-    ASSERT_TRUE(kept.progress) << kept.error;
-    EXPECT_EQ(kept.progress->counts(ka).shown, 1u);
-    EXPECT_EQ(kept.progress->counts(ka).missed, 1u);
-    EXPECT_GT(kept.progress->counts(ka).lastMissed, 1765843200);
-    EXPECT_EQ(kept.progress->counts(6), (ItemCounts{1, 1, 0, 0}));
-    EXPECT_EQ(kept.progress->counts(7), (ItemCounts{1, 0, 0, 0}));
+    const std::vector<siloma::test::AnswerRow> kept = siloma::test::answerRowsOf("siloma-history.sqlite");
+    ASSERT_EQ(kept.size(), 1u) << "き, gone on from, was judged by nobody";
+    EXPECT_EQ(kept[0].kana, "か");
+    EXPECT_EQ(kept[0].right, 0);
+    EXPECT_FALSE(kept[0].typed.has_value());
 
     TMainFormWnd& again = build();
     EXPECT_EQ(again.session().groups().bits(), 1u << 1);
-    whenShown<TotalsWnd>([](TotalsWnd& totals) {
-        EXPECT_EQ(totals.mostMissedList()->item(0)->text().left(20), QStringLiteral("か ка: 1 ошибка из 1,"));
-        EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(200, 30, 30));
-        totals.drillButton()->click();
-    });
+    whenShown<TotalsWnd>([](TotalsWnd& totals) { totals.drillButton()->click(); });
     again.additionsMenu().totals->trigger();
     EXPECT_TRUE(again.session().drillingMostMissed());
     std::vector<int> cards;
@@ -260,80 +261,4 @@ TEST_F(MainWindowTest, RowsAndProgressOutliveTheRunAndTheMostMissedAreDrilled)
         cards.push_back(again.session().cycle().curIndex());
     }
     EXPECT_EQ(cards, (std::vector<int>{ka, ka, ka}));
-}
-
-// The keeper counts each card as its item of Both, and keeps a history only once
-// the learner used the additions or found one from before.
-TEST_F(MainWindowTest, TheKeeperCountsCardsAsItemsOfBothAndKeepsOnlyWhatWasUsed)
-{
-    ProgressKeeper keeper;
-    keeper.load();
-    keeper.recordShown(Kana::ofItem(SymbolSetKind::Katakana, 5));
-    keeper.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 5));
-    keeper.recordShown(Kana::ofItem(SymbolSetKind::Both, 80));
-    keeper.recordVerdict(CardVerdict{Kana::ofItem(SymbolSetKind::Katakana, 5), true, true, {}});
-    EXPECT_EQ(keeper.progress().counts(katakanaKa), (ItemCounts{1, 1, 0, 0}));
-    EXPECT_EQ(keeper.progress().counts(ka), (ItemCounts{1, 0, 0, 0}));
-    EXPECT_EQ(keeper.progress().counts(80).shown, 1u);
-    keeper.save();
-    EXPECT_FALSE(QFile::exists(QStringLiteral("siloma-progress.ini"))) << "going on is no use of the additions";
-
-    keeper.recordVerdict(CardVerdict{Kana::ofItem(SymbolSetKind::Both, 80), false, true, {}}); // "не знал"
-    EXPECT_EQ(keeper.progress().counts(80).missed, 1u);
-    keeper.save();
-    ASSERT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
-
-    // A file found at start is kept up to date without any further use.
-    ProgressKeeper next;
-    next.load();
-    EXPECT_EQ(next.progress().counts(80).missed, 1u);
-    next.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 0));
-    next.save();
-    const ProgressRead read = Progress::fromText(readBytes("siloma-progress.ini"));
-    ASSERT_TRUE(read.progress) << read.error;
-    EXPECT_EQ(read.progress->counts(0).shown, 1u);
-}
-
-namespace {
-
-bool failNewFiles(siloma::files::seam::Step step)
-{
-    return step == siloma::files::seam::Step::TemporaryCreated;
-}
-
-} // namespace
-
-// A history that cannot be written is reported with the file's name and, when there
-// is more to say, what happened; the file stays as it was.
-TEST_F(MainWindowTest, AProgressFileThatCannotBeWrittenSaysWhy)
-{
-    const std::string found = Progress().toText();
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        const char* message;
-    } cases[] = {
-        {"a file with another name", [] { ASSERT_EQ(::link("siloma-progress.ini", "other name"), 0); },
-         "Unable to write to ./siloma-progress.ini (it is not a file this program can replace as it is)"},
-        {"no new file beside it", [] { siloma::files::seam::setFailHook(failNewFiles); },
-         "Unable to write to ./siloma-progress.ini"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ::unlink("other name");
-        writeBytes("siloma-progress.ini", found);
-        ProgressKeeper keeper;
-        keeper.load();
-        keeper.recordShown(Kana::ofItem(SymbolSetKind::Hiragana, 0));
-        c.prepare();
-        std::string message = "(no error)";
-        try {
-            keeper.save();
-        } catch (const std::runtime_error& error) {
-            message = error.what();
-        }
-        siloma::files::seam::setFailHook(nullptr);
-        EXPECT_EQ(message, c.message);
-        EXPECT_EQ(readBytes("siloma-progress.ini"), found);
-    }
 }

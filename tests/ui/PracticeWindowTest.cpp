@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "AdditionsMenu.h"
+#include "AnswerRows.h"
 #include "VerdictText.h"
 
 #include <QAction>
@@ -324,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredPracticeChoices,
                                          StoredPractice{"", false, false}));
 
 // "Оценивать себя" alone, no typed answers and no repeats: "Не знал" marks the
-// card, the verdict is shown and spoken, and the progress is kept.
-TEST_F(PracticeWindowTest, SelfGradingAloneMarksMissesAndKeepsTheProgress)
+// card, the verdict is shown and spoken, and the answers are kept.
+TEST_F(PracticeWindowTest, SelfGradingAloneMarksMissesAndKeepsTheAnswers)
 {
     TMainFormWnd& w = build(); // orders 0, 1, 2, ...: "а", "и", ...
     choose(w.SymbolSet, 0);
@@ -342,11 +343,14 @@ TEST_F(PracticeWindowTest, SelfGradingAloneMarksMissesAndKeepsTheProgress)
     EXPECT_EQ(readingColour(), QColor(190, 0, 0));
     press(); // い, and あ's verdict stands
     press(); // う: い judged right by going on
-    EXPECT_EQ(w.session().progress().tally(), (siloma::Tally{3, 1, 1}));
+    EXPECT_EQ(w.session().tally(), (siloma::Tally{3, 1, 1}));
     window.reset();
     EXPECT_TRUE(settingsText().endsWith("[Practice]\nTypedAnswers=0\nMissedAgain=0\nSelfGrading=1\n"))
         << settingsText().toStdString();
-    EXPECT_TRUE(QFile::exists(QStringLiteral("siloma-progress.ini")));
+    std::vector<std::string> kept;
+    for (const siloma::test::AnswerRow& row : siloma::test::answerRowsOf("siloma-history.sqlite"))
+        kept.push_back(row.kana + " " + std::to_string(row.right));
+    EXPECT_EQ(kept, (std::vector<std::string>{"あ 0", "い 1"}));
 }
 
 // The drill's state shows beside the card while an addition is on, and fits its
