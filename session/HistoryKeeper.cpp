@@ -233,8 +233,8 @@ void HistoryKeeper::storePending()
     if (pending_.empty())
         return;
     const std::size_t left = pending_.size();
-    throw std::runtime_error("Не удалось записать в файл истории " + log_.fileName() + " ответов: "
-                             + std::to_string(left) + ".");
+    throw std::runtime_error("Не удалось записать в файл истории " + log_.fileName()
+                             + " ответов: " + std::to_string(left) + ".");
 }
 
 HistorySummary HistoryKeeper::summary()
@@ -244,10 +244,9 @@ HistorySummary HistoryKeeper::summary()
     summary.run = tally_;
     summary.kept = notKeptReason_.empty() && !writeFailureTold_;
     summary.notKeptReason = !notKeptReason_.empty() ? notKeptReason_
-                            : writeFailureTold_
-                                ? "Ответы этой тренировки пока не удаётся записать в файл истории " + log_.fileName()
-                                      + ": они хранятся в памяти."
-                                : std::string();
+                            : writeFailureTold_ ? "Ответы этой тренировки пока не удаётся записать в файл истории "
+                                                      + log_.fileName() + ": они хранятся в памяти."
+                                                : std::string();
     const std::int64_t now = clock_.wallMs();
     summary.days = lastDays(now, HistorySummary::DayCount);
     if (state_ != LogState::Ready && state_ != LogState::ReadOnly)

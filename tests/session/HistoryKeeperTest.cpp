@@ -28,10 +28,11 @@ using siloma::test::writeBytes;
 
 namespace {
 
-constexpr Kana Ka{Syllabary::Hiragana, 5};   // か
-constexpr Kana Ki{Syllabary::Hiragana, 6};   // き
-constexpr Kana KaK{Syllabary::Katakana, 5};  // カ
-constexpr Kana Ne{Syllabary::Hiragana, 23};  // ね
+constexpr Kana Ka{Syllabary::Hiragana, 5};  // か
+constexpr Kana Ki{Syllabary::Hiragana, 6};  // き
+constexpr Kana KaK{Syllabary::Katakana, 5}; // カ
+constexpr Kana Ku{Syllabary::Hiragana, 7};  // く
+constexpr Kana Ne{Syllabary::Hiragana, 23}; // ね
 
 CardVerdict typed(Kana kana, bool right, std::string text)
 {
@@ -92,8 +93,8 @@ TEST(HistoryKeeper, EachAnswerIsStoredWhenJudged)
     rig.keeper.recordShown();
     rig.keeper.recordAnswer(selfGraded(Ki, false), -5); // a clock set back: no negative time
     EXPECT_EQ(answerRowsOf(rig.log()), (std::vector<AnswerRow>{{1'799'150'400'000, "か", 0, "кс", 2500},
-                                                                {1'799'150'404'000, "カ", 1, std::nullopt, 1200},
-                                                                {1'799'150'404'000, "き", 0, std::nullopt, 0}}));
+                                                               {1'799'150'404'000, "カ", 1, std::nullopt, 1200},
+                                                               {1'799'150'404'000, "き", 0, std::nullopt, 0}}));
     EXPECT_EQ(rig.keeper.tally(), (Tally{3, 1, 2}));
     EXPECT_EQ(queryOne(rig.log(), "PRAGMA user_version"), "1");
     EXPECT_EQ(rig.keeper.takeNotice(), "");
@@ -209,22 +210,26 @@ TEST(HistoryKeeper, TheSummaryTellsDaysRecentAccuracyAndTheWeakest)
     rig.clock.wall -= 3 * day; // 2027-01-02
     for (int i = 0; i < 5; ++i)
         rig.keeper.recordAnswer(typed(Ki, false, "ка"), 4000); // き missed, long ago
-    rig.clock.wall += 3 * day; // today
+    for (int i = 0; i < 40; ++i)
+        rig.keeper.recordAnswer(typed(Ku, true, "ку"), 1000); // く right, long ago
+    rig.clock.wall += 3 * day;                                // today
     for (int i = 0; i < 10; ++i)
         rig.keeper.recordAnswer(typed(Ki, true, "ки"), 1000 + 100 * i); // and right ten times since
-    rig.keeper.recordAnswer(typed(Ka, false, "га"), 3000);
-    rig.keeper.recordAnswer(typed(Ka, true, "ка"), 1000);
+    for (int i = 0; i < 10; ++i)
+        rig.keeper.recordAnswer(typed(Ku, i % 2 == 0, "ку"), 1000); // く: half of its last ten missed
+    for (int i = 0; i < 5; ++i)
+        rig.keeper.recordAnswer(typed(Ka, i < 3, "ка"), 3000); // か: three of five right
     rig.keeper.recordAnswer(typed(Ne, false, "нэ"), 700);
 
     const HistorySummary summary = rig.keeper.summary();
-    EXPECT_EQ(summary.run, (Tally{0, 11, 7}));
+    EXPECT_EQ(summary.run, (Tally{0, 58, 13}));
     ASSERT_EQ(summary.days.size(), 30u);
-    EXPECT_EQ(summary.days.back(), (DaySummary{2027, 1, 5, 13, 11}));
-    EXPECT_EQ(summary.days[26], (DaySummary{2027, 1, 2, 5, 0}));
+    EXPECT_EQ(summary.days.back(), (DaySummary{2027, 1, 5, 26, 18}));
+    EXPECT_EQ(summary.days[26], (DaySummary{2027, 1, 2, 45, 40}));
     EXPECT_EQ(summary.days[27], (DaySummary{2027, 1, 3, 0, 0}));
     EXPECT_EQ(summary.days.front(), (DaySummary{2026, 12, 7, 0, 0}));
 
-    ASSERT_EQ(summary.kana.size(), 3u);
+    ASSERT_EQ(summary.kana.size(), 4u);
     const KanaSummary& ki = summary.kana[1];
     EXPECT_EQ(ki.kana, Ki);
     EXPECT_EQ(ki.answers, 15u);
@@ -232,7 +237,9 @@ TEST(HistoryKeeper, TheSummaryTellsDaysRecentAccuracyAndTheWeakest)
     EXPECT_EQ(ki.recentAnswers, 10u);
     EXPECT_EQ(ki.recentRight, 10u);
     EXPECT_EQ(ki.typicalMs, 1450) << "the median of 1000, 1100, ... 1900";
-    EXPECT_EQ(summary.weakest, (std::vector<Kana>{Ne, Ka})) << "き is right lately: not among the weakest";
+    EXPECT_EQ(summary.weakest, (std::vector<Kana>{Ne, Ku, Ka}))
+        << "by their last ten answers: く (5 of 10) before か (3 of 5), although く was right 45 times of 50; き, "
+           "right lately, is not among them";
     EXPECT_TRUE(summary.kept);
 }
 
