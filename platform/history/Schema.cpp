@@ -83,7 +83,7 @@ Inspection inspect(sqlite3* db, bool quickCheck)
     if (!quickCheck)
         return {Kind::Ours, v, ""};
     // The quick check reads every page but checks no index against its table:
-    // about a tenth of a second for 100,000 answers (bench/HistoryBench.cpp).
+    // about 8 ms for 100,000 answers on a local disk (bench/HistoryBench.cpp).
     const auto check = sqlite::textOf(db, "PRAGMA quick_check(1)", &error);
     if (!check)
         return unreadableOrDamaged(db, error);
