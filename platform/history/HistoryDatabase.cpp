@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -125,12 +126,16 @@ Reader openForReading(const std::string& name)
         reader.db = immutable ? connect(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code)
                               : connect(name, SQLITE_OPEN_READONLY, code);
         if (code != SQLITE_OK) {
-            reader.seen = {Kind::Unreadable, 0, sqlite::describe(reader.db.get(), code)};
+            reader.seen = {Kind::Unreadable, 0, sqlite::describe(reader.db.get(), code), code};
             continue;
         }
         sqlite3_db_config(reader.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(reader.db.get(), ReadWaitMs);
+        // One read transaction: what is read together was there together, even while
+        // another program makes the file.
+        sqlite::run(reader.db.get(), "BEGIN");
         reader.seen = schema::inspect(reader.db.get());
+        sqlite::run(reader.db.get(), "COMMIT");
         if (reader.seen.kind != Kind::Unreadable)
             break;
     }
@@ -156,14 +161,13 @@ bool noSharedMemory(int code)
 // made, written, synced and ended as the mode ends it.
 int probeWrite(sqlite3* db)
 {
-    int code = SQLITE_OK;
-    const auto version = sqlite::integerOf(db, "PRAGMA user_version", &code);
-    if (!version)
-        return code;
-    code = sqlite::run(db, "BEGIN IMMEDIATE");
+    int code = sqlite::run(db, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK)
         return code;
-    code = sqlite::run(db, ("PRAGMA user_version = " + std::to_string(*version)).c_str());
+    // Read inside the transaction: another program may have made the schema meanwhile.
+    const auto version = sqlite::integerOf(db, "PRAGMA user_version", &code);
+    if (version)
+        code = sqlite::run(db, ("PRAGMA user_version = " + std::to_string(*version)).c_str());
     if (code == SQLITE_OK)
         code = sqlite::run(db, "COMMIT");
     if (!sqlite3_get_autocommit(db))
@@ -197,8 +201,10 @@ std::string rollbackJournal(sqlite3* db, int& code)
 }
 
 // WAL with synchronous=NORMAL where it works: a commit is one write to the log, and
-// the log is synced within two seconds (LogSyncer). "" with the code when neither
-// WAL nor a fallback works; wal false when the caller must open again and fall back.
+// the log is synced within two seconds (LogSyncer). False with the code when it does
+// not: the caller opens again and falls back when the code says the file system
+// gave no shared memory. A read proves the shared memory there: a write is not
+// tried, so that a full disk still opens (and its appends fail, saying why).
 bool tryWal(sqlite3* db, int& code)
 {
     const auto mode = sqlite::textOf(db, "PRAGMA journal_mode = WAL", &code);
@@ -210,8 +216,66 @@ bool tryWal(sqlite3* db, int& code)
     }
     code = sqlite::run(db, "PRAGMA synchronous = NORMAL");
     if (code == SQLITE_OK)
-        code = probeWrite(db);
+        sqlite::integerOf(db, "SELECT count(*) FROM sqlite_schema", &code);
     return code == SQLITE_OK;
+}
+
+// A connection that writes, with its journal chosen and the schema made or brought
+// up to date; or the code and words of why not.
+struct Writable {
+    Handle db;
+    std::string journal;
+    int code = SQLITE_OK;
+    std::string detail;
+};
+
+Writable openWritable(const std::string& name, int flags)
+{
+    Writable w;
+    auto failed = [&](int code, std::string detail) {
+        w.db.reset();
+        w.code = code;
+        w.detail = std::move(detail);
+        return std::move(w);
+    };
+    int code = SQLITE_OK;
+    w.db = connect(name, flags, code);
+    if (code != SQLITE_OK)
+        return failed(code, sqlite::describe(w.db.get(), code));
+    if (sqlite3_db_readonly(w.db.get(), "main") == 1)
+        return failed(SQLITE_READONLY, sqlite::describe(nullptr, SQLITE_READONLY));
+    sqlite3_busy_timeout(w.db.get(), SchemaWaitMs);
+
+    w.journal = "wal";
+    if (!tryWal(w.db.get(), code)) {
+        if (!noSharedMemory(code))
+            return failed(code, sqlite::describe(w.db.get(), code));
+        w.db = connect(name, SQLITE_OPEN_READWRITE, code);
+        if (code != SQLITE_OK)
+            return failed(code, sqlite::describe(w.db.get(), code));
+        sqlite3_busy_timeout(w.db.get(), SchemaWaitMs);
+        w.journal = rollbackJournal(w.db.get(), code);
+        if (w.journal.empty())
+            return failed(code, sqlite::describe(w.db.get(), code));
+    }
+
+    sqlite3* db = w.db.get();
+    std::string detail;
+    code = sqlite::run(db, "BEGIN IMMEDIATE");
+    if (code == SQLITE_OK)
+        code = schema::createOrMigrate(db, detail);
+    else
+        detail = sqlite::describe(db, code);
+    if (code == SQLITE_OK) {
+        code = sqlite::run(db, "COMMIT");
+        if (code != SQLITE_OK)
+            detail = sqlite::describe(db, code);
+    }
+    if (!sqlite3_get_autocommit(db))
+        sqlite::run(db, "ROLLBACK");
+    if (code != SQLITE_OK)
+        return failed(code, detail);
+    return w;
 }
 
 } // namespace
@@ -266,6 +330,14 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
     bool movedAside = false;
     if (present) {
         Reader reader = openForReading(fileName_);
+        // Another program making the file, or recovering its log, holds it briefly.
+        for (int wait = 0; reader.seen.kind == Kind::Unreadable && wait < SchemaWaitMs / 100
+                           && (sqlite::primary(reader.seen.code) == SQLITE_BUSY
+                               || sqlite::primary(reader.seen.code) == SQLITE_LOCKED);
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            reader = openForReading(fileName_);
+        }
         switch (reader.seen.kind) {
         case Kind::Newer: return readOnly(std::move(reader.db), Opened::Status::Newer);
         case Kind::Unreadable: return failed(reader.seen.detail);
@@ -293,55 +365,26 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
     }
 
     const int flags = SQLITE_OPEN_READWRITE | (present && !movedAside ? 0 : SQLITE_OPEN_CREATE);
-    int code = SQLITE_OK;
-    Handle db = connect(fileName_, flags, code);
-    auto refused = [&](int error) {
-        db.reset();
-        if (readOnlyError(error) && exists(fileName_)) {
+    Writable writable = openWritable(fileName_, flags);
+    // Another program making the same file at the same moment takes its locks for a
+    // while that no busy wait covers (a change of journal mode gives way at once).
+    for (int wait = 0;
+         writable.code != SQLITE_OK && wait < SchemaWaitMs / 100
+         && (sqlite::primary(writable.code) == SQLITE_BUSY || sqlite::primary(writable.code) == SQLITE_LOCKED);
+         ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writable = openWritable(fileName_, flags);
+    }
+    if (writable.code != SQLITE_OK) {
+        if (readOnlyError(writable.code) && exists(fileName_)) {
             Reader reader = openForReading(fileName_);
             if (reader.seen.kind != Kind::Unreadable)
                 return readOnly(std::move(reader.db), Opened::Status::ReadOnly);
         }
-        return failed(sqlite::describe(nullptr, error));
-    };
-    if (code != SQLITE_OK)
-        return failed(sqlite::describe(db.get(), code));
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return refused(SQLITE_READONLY);
-    sqlite3_busy_timeout(db.get(), SchemaWaitMs);
-
-    std::string journal = "wal";
-    if (!tryWal(db.get(), code)) {
-        if (!noSharedMemory(code)) {
-            const std::string detail = sqlite::describe(db.get(), code);
-            if (readOnlyError(code))
-                return refused(code);
-            return failed(detail);
-        }
-        db = connect(fileName_, SQLITE_OPEN_READWRITE, code);
-        if (code != SQLITE_OK)
-            return failed(sqlite::describe(db.get(), code));
-        sqlite3_busy_timeout(db.get(), SchemaWaitMs);
-        journal = rollbackJournal(db.get(), code);
-        if (journal.empty())
-            return readOnlyError(code) ? refused(code) : failed(sqlite::describe(db.get(), code));
+        return failed(writable.detail);
     }
-
-    code = sqlite::run(db.get(), "BEGIN IMMEDIATE");
-    std::string detail;
-    if (code == SQLITE_OK)
-        code = schema::createOrMigrate(db.get(), detail);
-    else
-        detail = sqlite::describe(db.get(), code);
-    if (code == SQLITE_OK) {
-        code = sqlite::run(db.get(), "COMMIT");
-        if (code != SQLITE_OK)
-            detail = sqlite::describe(db.get(), code);
-    }
-    if (!sqlite3_get_autocommit(db.get()))
-        sqlite::run(db.get(), "ROLLBACK");
-    if (code != SQLITE_OK)
-        return readOnlyError(code) ? refused(code) : failed(detail);
+    Handle db = std::move(writable.db);
+    const std::string journal = writable.journal;
 
     connection_ = std::make_unique<Connection>();
     connection_->db = std::move(db);

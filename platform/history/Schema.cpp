@@ -43,19 +43,11 @@ struct Step {
 constexpr std::array<Step, 0> Steps{};
 static_assert(Steps.size() == HistoryDatabase::SchemaVersion - 1, "a step from every older version");
 
-bool hasOurTables(sqlite3* db)
-{
-    return sqlite::integerOf(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
-                                 "('answers', 'starting_totals')")
-               .value_or(0)
-           == 2;
-}
-
 Inspection unreadableOrDamaged(sqlite3* db, int code)
 {
     const int kind = sqlite::primary(code);
     const bool damaged = kind == SQLITE_NOTADB || kind == SQLITE_CORRUPT;
-    return {damaged ? Kind::Damaged : Kind::Unreadable, 0, sqlite::describe(db, code)};
+    return {damaged ? Kind::Damaged : Kind::Unreadable, 0, sqlite::describe(db, code), code};
 }
 
 } // namespace
@@ -80,12 +72,18 @@ Inspection inspect(sqlite3* db, bool quickCheck)
         return {Kind::Foreign, v, "another program's database"};
     if (v > HistoryDatabase::SchemaVersion)
         return {Kind::Newer, v, ""};
-    if (v < 1 || !hasOurTables(db))
+    const auto ourTables = sqlite::integerOf(db,
+                                             "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                                             "('answers', 'starting_totals')",
+                                             &error);
+    if (!ourTables)
+        return unreadableOrDamaged(db, error);
+    if (v < 1 || *ourTables != 2)
         return {Kind::Damaged, v, "its tables are missing"};
     if (!quickCheck)
         return {Kind::Ours, v, ""};
     // The quick check reads every page but checks no index against its table:
-    // about a tenth of a second for 100,000 answers (bench/HistoryBench.cpp).
+    // about 8 ms for 100,000 answers on a local disk (bench/HistoryBench.cpp).
     const auto check = sqlite::textOf(db, "PRAGMA quick_check(1)", &error);
     if (!check)
         return unreadableOrDamaged(db, error);

@@ -23,6 +23,7 @@ struct Inspection {
     Kind kind = Kind::Unreadable;
     int version = 0;    // its user_version, when read
     std::string detail; // Damaged, Foreign, Unreadable: why
+    int code = 0;       // Unreadable: SQLite's code
 };
 
 // Reads the file's application id, user version and tables, and, when quickCheck,

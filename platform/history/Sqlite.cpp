@@ -1,5 +1,6 @@
 #include "Sqlite.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace siloma::history::sqlite {
@@ -103,7 +104,13 @@ std::string describe(sqlite3* db, int code)
         if (!message.empty() && message != text)
             text = message;
     }
-    const int system = db == nullptr ? 0 : sqlite3_system_errno(db);
+    int system = db == nullptr ? 0 : sqlite3_system_errno(db);
+#ifndef _WIN32
+    // SQLite says the disk is full only when the system said so (ENOSPC), but keeps
+    // no error number for it.
+    if (system == 0 && primary(code) == SQLITE_FULL)
+        system = ENOSPC;
+#endif
     if (system != 0) {
 #ifdef _WIN32
         text += ": " + std::system_category().message(system);

@@ -10,6 +10,9 @@
 //   link          link() is EPERM, as on shared folders and FAT
 //   replace       a rename over an existing file is EBUSY, as for a file mounted on
 //                 its own
+//   shared-memory files are opened with direct_io, so that the kernel refuses to map
+//                 them shared (mmap MAP_SHARED is ENODEV), as network file systems
+//                 give SQLite's write-ahead log no shared memory
 // It runs in the foreground, single-threaded, and ends when it is unmounted or when
 // the process that started it ends.
 
@@ -32,7 +35,7 @@
 namespace {
 
 int backing = -1;
-int refuseRenameFlags, refuseFolderSync, refuseLink, refuseReplace;
+int refuseRenameFlags, refuseFolderSync, refuseLink, refuseReplace, refuseSharedMemory;
 
 // The backing folder's name for a path of the mount: relative to it.
 const char* inBacking(const char* path)
@@ -153,6 +156,7 @@ int openOp(const char* path, struct fuse_file_info* file)
     if (fd < 0)
         return -errno;
     file->fh = static_cast<uint64_t>(fd);
+    file->direct_io = refuseSharedMemory;
     return 0;
 }
 
@@ -162,6 +166,7 @@ int createOp(const char* path, mode_t mode, struct fuse_file_info* file)
     if (fd < 0)
         return -errno;
     file->fh = static_cast<uint64_t>(fd);
+    file->direct_io = refuseSharedMemory;
     return 0;
 }
 
@@ -276,6 +281,8 @@ int takeRefusals(const char* list)
             refuseLink = 1;
         else if (strcmp(item, "replace") == 0)
             refuseReplace = 1;
+        else if (strcmp(item, "shared-memory") == 0)
+            refuseSharedMemory = 1;
         else if (strcmp(item, "none") != 0)
             known = 0;
     }
@@ -288,7 +295,8 @@ int takeRefusals(const char* list)
 int main(int argc, char** argv)
 {
     if (argc != 4 || !takeRefusals(argv[1])) {
-        fprintf(stderr, "usage: %s none|rename-flags,folder-sync,link,replace BACKING MOUNTPOINT\n", argv[0]);
+        fprintf(stderr, "usage: %s none|rename-flags,folder-sync,link,replace,shared-memory BACKING MOUNTPOINT\n",
+                argv[0]);
         return 2;
     }
     // Ends with the test that started it, which then cannot unmount it itself.

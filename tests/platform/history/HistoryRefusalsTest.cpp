@@ -1,0 +1,205 @@
+// The history where the system refuses: a read-only file or folder is only read, a
+// full disk fails an append with the system's words and keeps every answer before,
+// a file system without shared memory gets a rollback journal, and a commit of the
+// write-ahead log is synced within two seconds.
+
+#include "HistoryDatabase.h"
+#include "HistoryTestFiles.h"
+#include "PrivateFileSystem.h"
+#include "Privileges.h"
+#include "RefusingFileSystem.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace siloma::test {
+namespace {
+
+using history::Answer;
+using history::HistoryDatabase;
+using Status = HistoryDatabase::Opened::Status;
+using Written = HistoryDatabase::Written::Status;
+
+const char* nameOf(Status status)
+{
+    switch (status) {
+    case Status::Ready: return "Ready";
+    case Status::Missing: return "Missing";
+    case Status::MovedAside: return "MovedAside";
+    case Status::Newer: return "Newer";
+    case Status::ReadOnly: return "ReadOnly";
+    case Status::Failed: return "Failed";
+    }
+    return "?";
+}
+
+const char* nameOf(Written status)
+{
+    switch (status) {
+    case Written::Written: return "Written";
+    case Written::Busy: return "Busy";
+    case Written::Failed: return "Failed";
+    }
+    return "?";
+}
+
+void makeHistoryOf(const std::string& file, int answers)
+{
+    HistoryDatabase history(file);
+    if (history.open(true).status != Status::Ready)
+        throw std::runtime_error("no history made");
+    for (int i = 0; i < answers; ++i)
+        history.append({numberedAnswer(i)});
+}
+
+struct ReadOnlyRow {
+    const char* name;
+    mode_t fileMode;
+    mode_t folderMode;
+};
+
+class HistoryReadOnly : public ::testing::TestWithParam<ReadOnlyRow> {};
+
+TEST_P(HistoryReadOnly, IsReadAndNeverWritten)
+{
+    TempFolder top;
+    const std::string folder = top.file("folder");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/siloma-history.sqlite";
+    makeHistoryOf(file, 3);
+    const std::string before = readBytes(file);
+    ASSERT_EQ(::chmod(file.c_str(), GetParam().fileMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), GetParam().folderMode), 0);
+    const std::string seen = runWithoutRootRights([&] {
+        HistoryDatabase history(file);
+        const auto opened = history.open(true);
+        const auto written = history.append({numberedAnswer(3)});
+        return std::string(nameOf(opened.status)) + ", " + std::to_string(history.answerCount()) + " answers, "
+               + std::to_string(history.kanaCounts(5).size()) + " kana, append " + nameOf(written.status) + ", import "
+               + (history.importStartingTotals({{"か", 1, 1, 0, 0}}) ? "done" : "refused");
+    });
+    ::chmod(folder.c_str(), 0755);
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
+    EXPECT_EQ(readBytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HistoryReadOnly,
+                         ::testing::Values(ReadOnlyRow{"read_only_file", 0444, 0777},
+                                           ReadOnlyRow{"read_only_folder", 0666, 0555}, ReadOnlyRow{"both", 0444, 0555}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HistoryRefusals, AFullDiskFailsTheAppendWithTheSystemsWordsAndKeepsEveryAnswerBefore)
+{
+    TempFolder top;
+    const std::string folder = top.file("small");
+    std::filesystem::create_directory(folder);
+    const std::string seen = runAsRoot([&] {
+        std::string why = enterPrivateMountNamespace();
+        if (why.empty())
+            why = mountPrivateFileSystem(folder, "512k");
+        if (!why.empty())
+            return "skip: " + why;
+        const std::string file = folder + "/siloma-history.sqlite";
+        int committed = 0;
+        std::string detail = "no append failed";
+        {
+            HistoryDatabase history(file);
+            if (history.open(true).status != Status::Ready)
+                return std::string("not opened");
+            for (; committed < 20; ++committed)
+                history.append({numberedAnswer(committed)});
+            fillFileSystem(folder + "/filler");
+            // Runs of answers until the log can grow no more.
+            for (int run = 0; run < 5000; ++run) {
+                std::vector<Answer> answers;
+                for (int i = 0; i < 20; ++i)
+                    answers.push_back(numberedAnswer(committed + i));
+                const auto written = history.append(answers);
+                if (written.status != Written::Written) {
+                    detail = std::string(nameOf(written.status)) + ": " + written.detail;
+                    break;
+                }
+                committed += 20;
+            }
+        }
+        HistoryDatabase again(file);
+        const auto opened = again.open(false);
+        const std::vector<Answer> answers = answersIn(file);
+        bool inOrder = static_cast<int>(answers.size()) == committed;
+        for (std::size_t i = 0; inOrder && i < answers.size(); ++i)
+            inOrder = answers[i] == numberedAnswer(static_cast<int>(i));
+        return detail + "\n" + nameOf(opened.status) + ", every committed answer " + (inOrder ? "kept" : "NOT kept")
+               + ", check " + valueIn(file, "PRAGMA quick_check");
+    });
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "Failed: database or disk is full: No space left on device\n"
+                    "Ready, every committed answer kept, check ok");
+}
+
+TEST(HistoryRefusals, AFileSystemWithoutSharedMemoryGetsARollbackJournal)
+{
+    TempFolder top;
+    const std::string backing = top.file("backing");
+    const std::string mount = top.file("mount");
+    std::filesystem::create_directory(backing);
+    std::filesystem::create_directory(mount);
+    // A history made elsewhere in WAL mode, taken to the file system after.
+    makeHistoryOf(backing + "/old.sqlite", 4);
+    const RefusingFileSystem fileSystem(backing, mount, "shared-memory");
+    if (!fileSystem.whyNotMounted().empty())
+        GTEST_SKIP() << fileSystem.whyNotMounted();
+    for (const char* name : {"new.sqlite", "old.sqlite"}) {
+        SCOPED_TRACE(name);
+        const std::string file = mount + "/" + name;
+        const int before = static_cast<int>(answersIn(backing + "/" + name).size());
+        {
+            HistoryDatabase history(file);
+            const auto opened = history.open(true);
+            ASSERT_EQ(opened.status, Status::Ready) << opened.detail;
+            EXPECT_EQ(opened.journal, "delete");
+            for (int i = before; i < before + 5; ++i)
+                ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
+            EXPECT_EQ(history.answerCount(), static_cast<std::uint64_t>(before + 5));
+            EXPECT_EQ(history.logSyncs(), 0u);
+        }
+        EXPECT_EQ(valueIn(backing + "/" + name, "PRAGMA journal_mode"), "delete");
+        EXPECT_EQ(answersIn(backing + "/" + name).size(), static_cast<std::size_t>(before + 5));
+    }
+    // The shared memory file of the attempt at WAL stays: removing it could pull it
+    // from under a program that reaches the same file another way.
+    EXPECT_EQ(entriesOf(backing), "new.sqlite new.sqlite-shm old.sqlite old.sqlite-shm");
+}
+
+TEST(HistoryRefusals, ACommitToTheLogIsSyncedWithinTwoSeconds)
+{
+    TempFolder folder;
+    HistoryDatabase history(folder.file("h.sqlite"));
+    ASSERT_EQ(history.open(true).status, Status::Ready);
+    EXPECT_EQ(history.logSyncs(), 0u);
+    ASSERT_EQ(history.append({numberedAnswer(0)}).status, Written::Written);
+    // The bound is the syncer's 1.5 s; the wait is generous so that a loaded machine
+    // does not fail it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (history.logSyncs() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(history.logSyncs(), 1u);
+    // A run of answers is synced once, not once an answer.
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (history.logSyncs() < 2 && std::chrono::steady_clock::now() < again)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(history.logSyncs(), 2u);
+    EXPECT_LE(history.logSyncs(), 3u);
+}
+
+} // namespace
+} // namespace siloma::test
