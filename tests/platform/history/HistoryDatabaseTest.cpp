@@ -147,15 +147,16 @@ TEST(HistoryDatabase, DaysAreLocalCalendarDaysWithEmptyOnesIncluded)
     HistoryDatabase history(folder.file("h.sqlite"));
     ASSERT_EQ(history.open(true).status, Status::Ready);
     ASSERT_EQ(history
-                  .append({answer(1'774'526'400'000, "か", true, 1),  // 2026-03-26 13:00 CET: before the days
-                           answer(1'774'737'000'000, "か", true, 1),  // 03-28 23:30 CET
-                           answer(1'774'740'600'000, "か", false, 1), // 03-29 00:30 CET
-                           answer(1'774'821'540'000, "か", true, 1),  // 03-29 23:59 CEST
-                           answer(1'774'821'660'000, "か", true, 1),  // 03-30 00:01 CEST
-                           answer(1'774'857'600'000, "か", false, 1)})
+                  .append({answer(1'774'526'400'000, "か", true, 1),   // 2026-03-26 13:00 CET: before the days
+                           answer(1'774'737'000'000, "か", true, 1),   // 03-28 23:30 CET
+                           answer(1'774'740'600'000, "か", false, 1),  // 03-29 00:30 CET
+                           answer(1'774'821'540'000, "か", true, 1),   // 03-29 23:59 CEST
+                           answer(1'774'821'660'000, "か", true, 1),   // 03-30 00:01 CEST
+                           answer(1'774'822'800'000, "か", false, 1)}) // 03-30 00:20 CEST
                   .status,
               HistoryDatabase::Written::Status::Written);
-    const std::int64_t now = 1'774'857'600'000; // 2026-03-30 10:00 CEST
+    // 2026-03-30 00:30 CEST, still 03-29 in UTC.
+    const std::int64_t now = 1'774'823'400'000;
     const std::vector<history::DayCount> expected = {
         {2026, 3, 27, 0, 0}, {2026, 3, 28, 1, 1}, {2026, 3, 29, 2, 1}, {2026, 3, 30, 2, 1}};
     EXPECT_EQ(history.days(now, 4), expected);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace siloma::test {
@@ -59,6 +60,17 @@ void makeHistoryOf(const std::string& file, int answers)
         history.append({numberedAnswer(i)});
 }
 
+// What a learner reaching the history where it cannot write opens.
+std::string readOnlySummary(const std::string& file)
+{
+    HistoryDatabase history(file);
+    const auto opened = history.open(true);
+    const auto written = history.append({numberedAnswer(3)});
+    return std::string(nameOf(opened.status)) + ", " + std::to_string(history.answerCount()) + " answers, "
+           + std::to_string(history.kanaCounts(5).size()) + " kana, append " + nameOf(written.status) + ", import "
+           + (history.importStartingTotals({{"か", 1, 1, 0, 0}}) ? "done" : "refused");
+}
+
 struct ReadOnlyRow {
     const char* name;
     mode_t fileMode;
@@ -77,14 +89,7 @@ TEST_P(HistoryReadOnly, IsReadAndNeverWritten)
     const std::string before = readBytes(file);
     ASSERT_EQ(::chmod(file.c_str(), GetParam().fileMode), 0);
     ASSERT_EQ(::chmod(folder.c_str(), GetParam().folderMode), 0);
-    const std::string seen = runWithoutRootRights([&] {
-        HistoryDatabase history(file);
-        const auto opened = history.open(true);
-        const auto written = history.append({numberedAnswer(3)});
-        return std::string(nameOf(opened.status)) + ", " + std::to_string(history.answerCount()) + " answers, "
-               + std::to_string(history.kanaCounts(5).size()) + " kana, append " + nameOf(written.status) + ", import "
-               + (history.importStartingTotals({{"か", 1, 1, 0, 0}}) ? "done" : "refused");
-    });
+    const std::string seen = runWithoutRootRights([&] { return readOnlySummary(file); });
     ::chmod(folder.c_str(), 0755);
     SILOMA_SKIP_IF_NO_CHILD(seen);
     EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
@@ -95,6 +100,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, HistoryReadOnly,
                          ::testing::Values(ReadOnlyRow{"read_only_file", 0444, 0777},
                                            ReadOnlyRow{"read_only_folder", 0666, 0555}, ReadOnlyRow{"both", 0444, 0555}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HistoryRefusals, AReadOnlyMountIsOnlyRead)
+{
+    TempFolder top;
+    const std::string folder = top.file("folder");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/siloma-history.sqlite";
+    makeHistoryOf(file, 3);
+    const std::string before = readBytes(file);
+    // Root's rights pass permission bits, not a file system mounted read-only.
+    const std::string seen = runAsRoot([&] {
+        const std::string why = enterPrivateMountNamespace();
+        if (!why.empty())
+            return "skip: " + why;
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return std::string("skip: no read-only bind mount here");
+        return readOnlySummary(file);
+    });
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(entriesOf(folder), "siloma-history.sqlite");
+}
 
 TEST(HistoryRefusals, AFullDiskFailsTheAppendWithTheSystemsWordsAndKeepsEveryAnswerBefore)
 {
