@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace siloma::test {
 namespace {
@@ -133,6 +134,31 @@ TEST(HistoryDatabase, EachKanaCountedAllTimeAndOverItsLastAnswers)
     // Four recent: 5000..2000, ms 300 100 500 700: the middle two 300 and 500 give 400.
     EXPECT_EQ(history.kanaCounts(4)[0], (history::KanaCount{"か", 5, 3, 2000, 4, 3, 400}));
 }
+
+#ifdef _WIN32
+// Elsewhere the tests of HistoryRefusalsTest.cpp run as another user; here the file's
+// read-only attribute is what a learner meets.
+TEST(HistoryDatabase, AFileWithTheReadOnlyAttributeIsOnlyRead)
+{
+    TempFolder folder;
+    const std::string file = folder.file("siloma-history.sqlite");
+    {
+        HistoryDatabase history(file);
+        ASSERT_EQ(history.open(true).status, Status::Ready);
+        ASSERT_EQ(history.append({answer(1000, "か", true, 5)}).status, HistoryDatabase::Written::Status::Written);
+    }
+    const std::string before = readBytes(file);
+    std::filesystem::permissions(pathFromUtf8(file), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    {
+        HistoryDatabase history(file);
+        EXPECT_EQ(history.open(true).status, Status::ReadOnly);
+        EXPECT_EQ(history.answerCount(), 1u);
+        EXPECT_EQ(history.append({answer(2000, "か", true, 5)}).status, HistoryDatabase::Written::Status::Failed);
+    }
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
+}
+#endif
 
 #ifndef _WIN32
 // The local calendar days of a zone with summer time, around its change on

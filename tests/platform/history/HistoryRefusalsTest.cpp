@@ -93,7 +93,7 @@ TEST_P(HistoryReadOnly, IsReadAndNeverWritten)
     ::chmod(folder.c_str(), 0755);
     SILOMA_SKIP_IF_NO_CHILD(seen);
     EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HistoryReadOnly,
@@ -121,7 +121,7 @@ TEST(HistoryRefusals, AReadOnlyMountIsOnlyRead)
     });
     SILOMA_SKIP_IF_NO_CHILD(seen);
     EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
     EXPECT_EQ(entriesOf(folder), "siloma-history.sqlite");
 }
 
