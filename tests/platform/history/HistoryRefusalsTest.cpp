@@ -101,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, HistoryReadOnly,
                                            ReadOnlyRow{"read_only_folder", 0666, 0555}, ReadOnlyRow{"both", 0444, 0555}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where nothing can be moved aside, a file that is not a history stays as it is.
+TEST(HistoryRefusals, ATextFileInAReadOnlyFolderIsLeftWhereItIs)
+{
+    TempFolder top;
+    const std::string folder = top.file("folder");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/siloma-history.sqlite";
+    writeBytes(file, "не база данных\n");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const std::string seen = runWithoutRootRights([&] {
+        HistoryDatabase history(file);
+        const auto opened = history.open(true);
+        return std::string(nameOf(opened.status)) + (opened.detail.empty() ? ", no detail" : ", with a detail")
+               + ", aside \"" + opened.aside + "\"";
+    });
+    ::chmod(folder.c_str(), 0755);
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "Failed, with a detail, aside \"\"");
+    EXPECT_EQ(readBytes(file), "не база данных\n");
+    EXPECT_EQ(entriesOf(folder), "siloma-history.sqlite");
+}
+
 TEST(HistoryRefusals, AReadOnlyMountIsOnlyRead)
 {
     TempFolder top;
