@@ -195,7 +195,16 @@ TEST(HistoryRefusals, AFullDiskFailsTheAppendWithTheSystemsWordsAndKeepsEveryAns
                     "Ready, every committed answer kept, check ok");
 }
 
-TEST(HistoryRefusals, AFileSystemWithoutSharedMemoryGetsARollbackJournal)
+struct JournalRow {
+    const char* name;
+    const char* refusals; // what the tests' FUSE file system refuses
+    const char* journal;  // the journal the history takes there
+    const char* entries;  // the backing folder's files after
+};
+
+class HistoryWithoutSharedMemory : public ::testing::TestWithParam<JournalRow> {};
+
+TEST_P(HistoryWithoutSharedMemory, GetsARollbackJournalThatWorksThere)
 {
     TempFolder top;
     const std::string backing = top.file("backing");
@@ -204,30 +213,49 @@ TEST(HistoryRefusals, AFileSystemWithoutSharedMemoryGetsARollbackJournal)
     std::filesystem::create_directory(mount);
     // A history made elsewhere in WAL mode, taken to the file system after.
     makeHistoryOf(backing + "/old.sqlite", 4);
-    const RefusingFileSystem fileSystem(backing, mount, "shared-memory");
+    const RefusingFileSystem fileSystem(backing, mount, GetParam().refusals);
     if (!fileSystem.whyNotMounted().empty())
         GTEST_SKIP() << fileSystem.whyNotMounted();
-    for (const char* name : {"new.sqlite", "old.sqlite"}) {
+    // Each opened twice: what the first opening leaves must not undo its answers at
+    // the second (a log that could not be removed would be replayed over them).
+    for (const char* name : {"new.sqlite", "old.sqlite", "new.sqlite", "old.sqlite"}) {
         SCOPED_TRACE(name);
         const std::string file = mount + "/" + name;
-        const int before = static_cast<int>(answersIn(backing + "/" + name).size());
+        const std::vector<Answer> before = answersIn(backing + "/" + name);
+        const int n = static_cast<int>(before.size());
         {
             HistoryDatabase history(file);
             const auto opened = history.open(true);
             ASSERT_EQ(opened.status, Status::Ready) << opened.detail;
-            EXPECT_EQ(opened.journal, "delete");
-            for (int i = before; i < before + 5; ++i)
+            EXPECT_EQ(opened.journal, GetParam().journal);
+            for (int i = n; i < n + 5; ++i)
                 ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
-            EXPECT_EQ(history.answerCount(), static_cast<std::uint64_t>(before + 5));
+            EXPECT_EQ(history.answerCount(), static_cast<std::uint64_t>(n + 5));
             EXPECT_EQ(history.logSyncs(), 0u);
         }
+        // Only WAL is kept in the file; the rollback journals are the connection's.
         EXPECT_EQ(valueIn(backing + "/" + name, "PRAGMA journal_mode"), "delete");
-        EXPECT_EQ(answersIn(backing + "/" + name).size(), static_cast<std::size_t>(before + 5));
+        const std::vector<Answer> after = answersIn(backing + "/" + name);
+        ASSERT_EQ(after.size(), static_cast<std::size_t>(n + 5));
+        for (int i = 0; i < n + 5; ++i)
+            EXPECT_EQ(after[static_cast<std::size_t>(i)], numberedAnswer(i)) << i;
+        EXPECT_EQ(valueIn(backing + "/" + name, "PRAGMA quick_check"), "ok");
     }
-    // The shared memory file of the attempt at WAL stays: removing it could pull it
-    // from under a program that reaches the same file another way.
-    EXPECT_EQ(entriesOf(backing), "new.sqlite new.sqlite-shm old.sqlite old.sqlite-shm");
+    EXPECT_EQ(entriesOf(backing), GetParam().entries);
 }
+
+// The shared memory file of the attempt at WAL stays: removing it could pull it from
+// under a program that reaches the same file another way.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HistoryWithoutSharedMemory,
+    ::testing::Values(JournalRow{"network_file_system", "shared-memory", "delete",
+                                 "new.sqlite new.sqlite-shm old.sqlite old.sqlite-shm"},
+                      // The journal cannot be removed: it is cut to nothing instead. The
+                      // old file's log, checkpointed as WAL was left, stays too.
+                      JournalRow{"no_removing_either", "shared-memory,remove", "truncate",
+                                 "new.sqlite new.sqlite-journal old.sqlite old.sqlite-journal old.sqlite-shm "
+                                 "old.sqlite-wal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HistoryRefusals, ACommitToTheLogIsSyncedWithinTwoSeconds)
 {
