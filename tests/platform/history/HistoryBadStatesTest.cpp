@@ -98,7 +98,7 @@ TEST(HistoryBadStates, MovedAsideWithTheirLogsAndANewHistoryStarted)
     };
     for (const BadState& bad : cases) {
         SCOPED_TRACE(bad.name);
-        TempFolder folder;
+        TempFolder folder("siloma-история");
         const std::string file = folder.file("siloma-history.sqlite");
         bad.make(file);
         const std::string before = readBytes(file);

@@ -52,7 +52,7 @@ TEST(HistoryDatabase, MadeWithTheDocumentedSchema)
 
 TEST(HistoryDatabase, AnswersReadBackAsWrittenAfterReopening)
 {
-    TempFolder folder;
+    TempFolder folder("siloma-история-履歴"); // a path beyond ASCII, in UTF-8 on every system
     const std::string file = folder.file("siloma-history.sqlite");
     const std::vector<Answer> first = {answer(1'700'000'000'123, "か", true, 812, "ka"),
                                        answer(1'700'000'001'000, "ヴ", false, 2'500),   // self-graded: NULL
