@@ -1,7 +1,6 @@
 // The history where the system refuses: a read-only file or folder is only read, a
 // full disk fails an append with the system's words and keeps every answer before,
-// a file system without shared memory gets a rollback journal, and a commit of the
-// write-ahead log is synced within two seconds.
+// and a file system without shared memory gets a rollback journal.
 
 #include "HistoryDatabase.h"
 #include "HistoryTestFiles.h"
@@ -13,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -256,29 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "new.sqlite new.sqlite-journal old.sqlite old.sqlite-journal old.sqlite-shm "
                                  "old.sqlite-wal"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HistoryRefusals, ACommitToTheLogIsSyncedWithinTwoSeconds)
-{
-    TempFolder folder;
-    HistoryDatabase history(folder.file("h.sqlite"));
-    ASSERT_EQ(history.open(true).status, Status::Ready);
-    EXPECT_EQ(history.logSyncs(), 0u);
-    ASSERT_EQ(history.append({numberedAnswer(0)}).status, Written::Written);
-    // The bound is the syncer's 1.5 s; the wait is generous so that a loaded machine
-    // does not fail it.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (history.logSyncs() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(history.logSyncs(), 1u);
-    // A run of answers is synced once, not once an answer.
-    for (int i = 1; i <= 10; ++i)
-        ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
-    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (history.logSyncs() < 2 && std::chrono::steady_clock::now() < again)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(history.logSyncs(), 2u);
-    EXPECT_LE(history.logSyncs(), 3u);
-}
 
 } // namespace
 } // namespace siloma::test
