@@ -1,5 +1,6 @@
 #include "HistoryDatabase.h"
 
+#include "FileAccess.h"
 #include "LogSyncer.h"
 #include "Schema.h"
 #include "Sqlite.h"
@@ -21,7 +22,7 @@
 
 namespace siloma::history {
 
-const std::string HistoryDatabase::FileName = "siloma-history.sqlite";
+const std::string HistoryDatabase::FileName = files::nameInCurrentFolder("siloma-history.sqlite");
 
 namespace {
 
