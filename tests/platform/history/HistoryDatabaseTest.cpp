@@ -26,6 +26,34 @@ Answer answer(std::int64_t at, const char* kana, bool right, std::int64_t ms,
     return Answer{at, kana, right, std::move(typed), ms};
 }
 
+TEST(HistoryDatabase, IsTheFileBesideTheSettingsNamedAsTheSystemNamesIt)
+{
+#ifdef _WIN32
+    EXPECT_EQ(HistoryDatabase::FileName, ".\\siloma-history.sqlite");
+#else
+    EXPECT_EQ(HistoryDatabase::FileName, "./siloma-history.sqlite");
+#endif
+    EXPECT_EQ(HistoryDatabase().fileName(), HistoryDatabase::FileName);
+
+    // Opened by that name, in the current folder, and moved aside there.
+    TempFolder folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pathFromUtf8(folder.path()));
+    std::string aside;
+    {
+        writeBytes("siloma-history.sqlite", "не база данных\n");
+        HistoryDatabase history;
+        const auto opened = history.open(false);
+        EXPECT_EQ(opened.status, Status::MovedAside);
+        aside = opened.aside;
+        EXPECT_EQ(history.append({answer(1, "か", true, 1)}).status, HistoryDatabase::Written::Status::Written);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(aside, HistoryDatabase::FileName + ".damaged");
+    EXPECT_EQ(entriesOf(folder.path()), "siloma-history.sqlite siloma-history.sqlite.damaged");
+    EXPECT_EQ(answersIn(folder.file("siloma-history.sqlite")).size(), 1u);
+}
+
 TEST(HistoryDatabase, MadeWithTheDocumentedSchema)
 {
     TempFolder folder;
