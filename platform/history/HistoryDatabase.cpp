@@ -116,30 +116,74 @@ Handle connect(const std::string& name, int flags, int& code)
 struct Reader {
     Handle db;
     schema::Inspection seen;
+    // Read under an exclusive lock, which a write-ahead log without shared memory
+    // keeps until the connection closes: to be closed once the file is known.
+    bool heldExclusively = false;
 };
 
+bool busy(int code)
+{
+    return sqlite::primary(code) == SQLITE_BUSY || sqlite::primary(code) == SQLITE_LOCKED;
+}
+
+// Three ways, each taken when the one before could not read the file for want of
+// shared memory or of a folder to make it in: a plain read-only connection; one
+// with exclusive locking, whose write-ahead log needs no shared memory (FUSE with
+// direct_io, network file systems); and the file opened as immutable, without
+// locks (a read-only folder). What a read without locks finds cannot be told from
+// another program's write in progress, so a verdict of damaged or foreign from it
+// is not taken: the file is then Unreadable, never moved aside on such a reading.
 Reader openForReading(const std::string& name)
 {
     Reader reader;
-    int code = SQLITE_OK;
-    for (const bool immutable : {false, true}) {
-        reader.db = immutable ? connect(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code)
-                              : connect(name, SQLITE_OPEN_READONLY, code);
+    for (int way = 0; way < 3; ++way) {
+        int code = SQLITE_OK;
+        if (way == 0)
+            reader.db = connect(name, SQLITE_OPEN_READONLY, code);
+        else if (way == 1)
+            reader.db = connect(name, SQLITE_OPEN_READWRITE, code);
+        else
+            reader.db = connect(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code);
         if (code != SQLITE_OK) {
             reader.seen = {Kind::Unreadable, 0, sqlite::describe(reader.db.get(), code), code};
             continue;
         }
         sqlite3_db_config(reader.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(reader.db.get(), ReadWaitMs);
+        if (way == 1)
+            sqlite::run(reader.db.get(), "PRAGMA locking_mode = EXCLUSIVE");
         // One read transaction: what is read together was there together, even while
         // another program makes the file.
         sqlite::run(reader.db.get(), "BEGIN");
         reader.seen = schema::inspect(reader.db.get());
         sqlite::run(reader.db.get(), "COMMIT");
-        if (reader.seen.kind != Kind::Unreadable)
+        reader.heldExclusively = way == 1;
+        if (way == 2 && (reader.seen.kind == Kind::Damaged || reader.seen.kind == Kind::Foreign)) {
+            reader.seen = {Kind::Unreadable, 0, "it can be read only without locks: " + reader.seen.detail,
+                           SQLITE_CANTOPEN};
+            break;
+        }
+        if (reader.seen.kind != Kind::Unreadable || busy(reader.seen.code))
             break;
     }
+    if (reader.seen.kind == Kind::Unreadable)
+        reader.db.reset();
     return reader;
+}
+
+// The reader to keep for the figures of a file that is not written: one that
+// holds the file exclusively gives way to one that takes no lock.
+Handle keptForReading(Reader reader, const std::string& name)
+{
+    if (!reader.heldExclusively)
+        return std::move(reader.db);
+    reader.db.reset();
+    int code = SQLITE_OK;
+    Handle db = connect(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code);
+    if (code != SQLITE_OK)
+        return Handle();
+    sqlite3_busy_timeout(db.get(), ReadWaitMs);
+    return db;
 }
 
 bool readOnlyError(int code)
@@ -339,7 +383,7 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
             reader = openForReading(fileName_);
         }
         switch (reader.seen.kind) {
-        case Kind::Newer: return readOnly(std::move(reader.db), Opened::Status::Newer);
+        case Kind::Newer: return readOnly(keptForReading(std::move(reader), fileName_), Opened::Status::Newer);
         case Kind::Unreadable: return failed(reader.seen.detail);
         case Kind::Foreign:
         case Kind::Damaged: {
@@ -359,7 +403,7 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
         case Kind::Ours:
         case Kind::Fresh:
             if (!writableHere(fileName_))
-                return readOnly(std::move(reader.db), Opened::Status::ReadOnly);
+                return readOnly(keptForReading(std::move(reader), fileName_), Opened::Status::ReadOnly);
             break;
         }
     }
@@ -379,7 +423,7 @@ HistoryDatabase::Opened HistoryDatabase::open(bool create)
         if (readOnlyError(writable.code) && exists(fileName_)) {
             Reader reader = openForReading(fileName_);
             if (reader.seen.kind != Kind::Unreadable)
-                return readOnly(std::move(reader.db), Opened::Status::ReadOnly);
+                return readOnly(keptForReading(std::move(reader), fileName_), Opened::Status::ReadOnly);
         }
         return failed(writable.detail);
     }

@@ -77,6 +77,8 @@ public:
     // The database's file, in the current folder, named as the system names it.
     static const std::string FileName;
 
+    // While open for writing with the write-ahead log, the object runs a thread of its
+    // own that syncs the log (a process that forks should have none open).
     explicit HistoryDatabase(std::string fileName = FileName); // touches no file
     ~HistoryDatabase();                                        // closes, after a last sync
     HistoryDatabase(const HistoryDatabase&) = delete;
@@ -95,6 +97,7 @@ public:
         std::string aside;   // MovedAside: the name it now has
         std::string detail;  // what the system or SQLite said, for the learner's message
         std::string journal; // the journal mode in use: "wal", or the fallback's name
+                             // ("delete", "truncate", "persist"); "" when not written
     };
     // Opens the file, making it (with its schema) when missing and create is true.
     // Checks that it is this program's (application_id, schema) and whole (a quick

@@ -98,7 +98,7 @@ TEST(HistoryBadStates, MovedAsideWithTheirLogsAndANewHistoryStarted)
     };
     for (const BadState& bad : cases) {
         SCOPED_TRACE(bad.name);
-        TempFolder folder;
+        TempFolder folder("siloma-история");
         const std::string file = folder.file("siloma-history.sqlite");
         bad.make(file);
         const std::string before = readBytes(file);
@@ -111,9 +111,10 @@ TEST(HistoryBadStates, MovedAsideWithTheirLogsAndANewHistoryStarted)
         ASSERT_EQ(opened.status, Status::MovedAside) << opened.detail;
         EXPECT_EQ(opened.aside, file + ".damaged");
         EXPECT_FALSE(opened.detail.empty());
-        EXPECT_EQ(readBytes(opened.aside), before);
+        EXPECT_TRUE(readBytes(opened.aside) == before) << opened.aside << " is not the file as it was";
         for (std::size_t i = 0; i < bad.companions.size(); ++i)
-            EXPECT_EQ(readBytes(file + bad.companions[i] + ".damaged"), companionsBefore[i]) << bad.companions[i];
+            EXPECT_TRUE(readBytes(file + bad.companions[i] + ".damaged") == companionsBefore[i])
+                << "its " << bad.companions[i] << " is not as it was";
 
         // The new history is empty, this program's, and takes answers.
         EXPECT_TRUE(history.ready());
@@ -155,7 +156,7 @@ TEST(HistoryBadStates, ANewerVersionsHistoryIsLeftByteForByteAndOnlyRead)
         EXPECT_FALSE(history.importStartingTotals({{"か", 1, 1, 0, 0}}));
         EXPECT_FALSE(history.clear());
     }
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
     EXPECT_EQ(entriesOf(folder.path()), "siloma-history.sqlite");
 }
 

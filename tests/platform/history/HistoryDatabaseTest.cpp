@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace siloma::test {
 namespace {
@@ -23,6 +24,34 @@ Answer answer(std::int64_t at, const char* kana, bool right, std::int64_t ms,
               std::optional<std::string> typed = std::nullopt)
 {
     return Answer{at, kana, right, std::move(typed), ms};
+}
+
+TEST(HistoryDatabase, IsTheFileBesideTheSettingsNamedAsTheSystemNamesIt)
+{
+#ifdef _WIN32
+    EXPECT_EQ(HistoryDatabase::FileName, ".\\siloma-history.sqlite");
+#else
+    EXPECT_EQ(HistoryDatabase::FileName, "./siloma-history.sqlite");
+#endif
+    EXPECT_EQ(HistoryDatabase().fileName(), HistoryDatabase::FileName);
+
+    // Opened by that name, in the current folder, and moved aside there.
+    TempFolder folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pathFromUtf8(folder.path()));
+    std::string aside;
+    {
+        writeBytes("siloma-history.sqlite", "не база данных\n");
+        HistoryDatabase history;
+        const auto opened = history.open(false);
+        EXPECT_EQ(opened.status, Status::MovedAside);
+        aside = opened.aside;
+        EXPECT_EQ(history.append({answer(1, "か", true, 1)}).status, HistoryDatabase::Written::Status::Written);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(aside, HistoryDatabase::FileName + ".damaged");
+    EXPECT_EQ(entriesOf(folder.path()), "siloma-history.sqlite siloma-history.sqlite.damaged");
+    EXPECT_EQ(answersIn(folder.file("siloma-history.sqlite")).size(), 1u);
 }
 
 TEST(HistoryDatabase, MadeWithTheDocumentedSchema)
@@ -51,7 +80,7 @@ TEST(HistoryDatabase, MadeWithTheDocumentedSchema)
 
 TEST(HistoryDatabase, AnswersReadBackAsWrittenAfterReopening)
 {
-    TempFolder folder;
+    TempFolder folder("siloma-история-履歴"); // a path beyond ASCII, in UTF-8 on every system
     const std::string file = folder.file("siloma-history.sqlite");
     const std::vector<Answer> first = {answer(1'700'000'000'123, "か", true, 812, "ka"),
                                        answer(1'700'000'001'000, "ヴ", false, 2'500),   // self-graded: NULL
@@ -134,6 +163,31 @@ TEST(HistoryDatabase, EachKanaCountedAllTimeAndOverItsLastAnswers)
     EXPECT_EQ(history.kanaCounts(4)[0], (history::KanaCount{"か", 5, 3, 2000, 4, 3, 400}));
 }
 
+#ifdef _WIN32
+// Elsewhere the tests of HistoryRefusalsTest.cpp run as another user; here the file's
+// read-only attribute is what a learner meets.
+TEST(HistoryDatabase, AFileWithTheReadOnlyAttributeIsOnlyRead)
+{
+    TempFolder folder;
+    const std::string file = folder.file("siloma-history.sqlite");
+    {
+        HistoryDatabase history(file);
+        ASSERT_EQ(history.open(true).status, Status::Ready);
+        ASSERT_EQ(history.append({answer(1000, "か", true, 5)}).status, HistoryDatabase::Written::Status::Written);
+    }
+    const std::string before = readBytes(file);
+    std::filesystem::permissions(pathFromUtf8(file), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    {
+        HistoryDatabase history(file);
+        EXPECT_EQ(history.open(true).status, Status::ReadOnly);
+        EXPECT_EQ(history.answerCount(), 1u);
+        EXPECT_EQ(history.append({answer(2000, "か", true, 5)}).status, HistoryDatabase::Written::Status::Failed);
+    }
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
+}
+#endif
+
 #ifndef _WIN32
 // The local calendar days of a zone with summer time, around its change on
 // 2026-03-29 (02:00 CET becomes 03:00 CEST).
@@ -147,15 +201,16 @@ TEST(HistoryDatabase, DaysAreLocalCalendarDaysWithEmptyOnesIncluded)
     HistoryDatabase history(folder.file("h.sqlite"));
     ASSERT_EQ(history.open(true).status, Status::Ready);
     ASSERT_EQ(history
-                  .append({answer(1'774'526'400'000, "か", true, 1),  // 2026-03-26 13:00 CET: before the days
-                           answer(1'774'737'000'000, "か", true, 1),  // 03-28 23:30 CET
-                           answer(1'774'740'600'000, "か", false, 1), // 03-29 00:30 CET
-                           answer(1'774'821'540'000, "か", true, 1),  // 03-29 23:59 CEST
-                           answer(1'774'821'660'000, "か", true, 1),  // 03-30 00:01 CEST
-                           answer(1'774'857'600'000, "か", false, 1)})
+                  .append({answer(1'774'526'400'000, "か", true, 1),   // 2026-03-26 13:00 CET: before the days
+                           answer(1'774'737'000'000, "か", true, 1),   // 03-28 23:30 CET
+                           answer(1'774'740'600'000, "か", false, 1),  // 03-29 00:30 CET
+                           answer(1'774'821'540'000, "か", true, 1),   // 03-29 23:59 CEST
+                           answer(1'774'821'660'000, "か", true, 1),   // 03-30 00:01 CEST
+                           answer(1'774'822'800'000, "か", false, 1)}) // 03-30 00:20 CEST
                   .status,
               HistoryDatabase::Written::Status::Written);
-    const std::int64_t now = 1'774'857'600'000; // 2026-03-30 10:00 CEST
+    // 2026-03-30 00:30 CEST, still 03-29 in UTC.
+    const std::int64_t now = 1'774'823'400'000;
     const std::vector<history::DayCount> expected = {
         {2026, 3, 27, 0, 0}, {2026, 3, 28, 1, 1}, {2026, 3, 29, 2, 1}, {2026, 3, 30, 2, 1}};
     EXPECT_EQ(history.days(now, 4), expected);

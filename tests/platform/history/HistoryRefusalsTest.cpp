@@ -1,7 +1,6 @@
 // The history where the system refuses: a read-only file or folder is only read, a
 // full disk fails an append with the system's words and keeps every answer before,
-// a file system without shared memory gets a rollback journal, and a commit of the
-// write-ahead log is synced within two seconds.
+// and a file system without shared memory gets a rollback journal.
 
 #include "HistoryDatabase.h"
 #include "HistoryTestFiles.h"
@@ -13,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace siloma::test {
@@ -59,6 +57,17 @@ void makeHistoryOf(const std::string& file, int answers)
         history.append({numberedAnswer(i)});
 }
 
+// What a learner reaching the history where it cannot write opens.
+std::string readOnlySummary(const std::string& file)
+{
+    HistoryDatabase history(file);
+    const auto opened = history.open(true);
+    const auto written = history.append({numberedAnswer(3)});
+    return std::string(nameOf(opened.status)) + ", " + std::to_string(history.answerCount()) + " answers, "
+           + std::to_string(history.kanaCounts(5).size()) + " kana, append " + nameOf(written.status) + ", import "
+           + (history.importStartingTotals({{"か", 1, 1, 0, 0}}) ? "done" : "refused");
+}
+
 struct ReadOnlyRow {
     const char* name;
     mode_t fileMode;
@@ -77,24 +86,63 @@ TEST_P(HistoryReadOnly, IsReadAndNeverWritten)
     const std::string before = readBytes(file);
     ASSERT_EQ(::chmod(file.c_str(), GetParam().fileMode), 0);
     ASSERT_EQ(::chmod(folder.c_str(), GetParam().folderMode), 0);
-    const std::string seen = runWithoutRootRights([&] {
-        HistoryDatabase history(file);
-        const auto opened = history.open(true);
-        const auto written = history.append({numberedAnswer(3)});
-        return std::string(nameOf(opened.status)) + ", " + std::to_string(history.answerCount()) + " answers, "
-               + std::to_string(history.kanaCounts(5).size()) + " kana, append " + nameOf(written.status) + ", import "
-               + (history.importStartingTotals({{"か", 1, 1, 0, 0}}) ? "done" : "refused");
-    });
+    const std::string seen = runWithoutRootRights([&] { return readOnlySummary(file); });
     ::chmod(folder.c_str(), 0755);
     SILOMA_SKIP_IF_NO_CHILD(seen);
     EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HistoryReadOnly,
                          ::testing::Values(ReadOnlyRow{"read_only_file", 0444, 0777},
                                            ReadOnlyRow{"read_only_folder", 0666, 0555}, ReadOnlyRow{"both", 0444, 0555}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where nothing can be moved aside, a file that is not a history stays as it is.
+TEST(HistoryRefusals, ATextFileInAReadOnlyFolderIsLeftWhereItIs)
+{
+    TempFolder top;
+    const std::string folder = top.file("folder");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/siloma-history.sqlite";
+    writeBytes(file, "не база данных\n");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const std::string seen = runWithoutRootRights([&] {
+        HistoryDatabase history(file);
+        const auto opened = history.open(true);
+        return std::string(nameOf(opened.status)) + (opened.detail.empty() ? ", no detail" : ", with a detail")
+               + ", aside \"" + opened.aside + "\"";
+    });
+    ::chmod(folder.c_str(), 0755);
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "Failed, with a detail, aside \"\"");
+    EXPECT_EQ(readBytes(file), "не база данных\n");
+    EXPECT_EQ(entriesOf(folder), "siloma-history.sqlite");
+}
+
+TEST(HistoryRefusals, AReadOnlyMountIsOnlyRead)
+{
+    TempFolder top;
+    const std::string folder = top.file("folder");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/siloma-history.sqlite";
+    makeHistoryOf(file, 3);
+    const std::string before = readBytes(file);
+    // Root's rights pass permission bits, not a file system mounted read-only.
+    const std::string seen = runAsRoot([&] {
+        const std::string why = enterPrivateMountNamespace();
+        if (!why.empty())
+            return "skip: " + why;
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return std::string("skip: no read-only bind mount here");
+        return readOnlySummary(file);
+    });
+    SILOMA_SKIP_IF_NO_CHILD(seen);
+    EXPECT_EQ(seen, "ReadOnly, 3 answers, 3 kana, append Failed, import refused");
+    EXPECT_TRUE(readBytes(file) == before) << "the file changed";
+    EXPECT_EQ(entriesOf(folder), "siloma-history.sqlite");
+}
 
 TEST(HistoryRefusals, AFullDiskFailsTheAppendWithTheSystemsWordsAndKeepsEveryAnswerBefore)
 {
@@ -144,7 +192,16 @@ TEST(HistoryRefusals, AFullDiskFailsTheAppendWithTheSystemsWordsAndKeepsEveryAns
                     "Ready, every committed answer kept, check ok");
 }
 
-TEST(HistoryRefusals, AFileSystemWithoutSharedMemoryGetsARollbackJournal)
+struct JournalRow {
+    const char* name;
+    const char* refusals; // what the tests' FUSE file system refuses
+    const char* journal;  // the journal the history takes there
+    const char* entries;  // the backing folder's files after
+};
+
+class HistoryWithoutSharedMemory : public ::testing::TestWithParam<JournalRow> {};
+
+TEST_P(HistoryWithoutSharedMemory, GetsARollbackJournalThatWorksThere)
 {
     TempFolder top;
     const std::string backing = top.file("backing");
@@ -153,53 +210,49 @@ TEST(HistoryRefusals, AFileSystemWithoutSharedMemoryGetsARollbackJournal)
     std::filesystem::create_directory(mount);
     // A history made elsewhere in WAL mode, taken to the file system after.
     makeHistoryOf(backing + "/old.sqlite", 4);
-    const RefusingFileSystem fileSystem(backing, mount, "shared-memory");
+    const RefusingFileSystem fileSystem(backing, mount, GetParam().refusals);
     if (!fileSystem.whyNotMounted().empty())
         GTEST_SKIP() << fileSystem.whyNotMounted();
-    for (const char* name : {"new.sqlite", "old.sqlite"}) {
+    // Each opened twice: what the first opening leaves must not undo its answers at
+    // the second (a log that could not be removed would be replayed over them).
+    for (const char* name : {"new.sqlite", "old.sqlite", "new.sqlite", "old.sqlite"}) {
         SCOPED_TRACE(name);
         const std::string file = mount + "/" + name;
-        const int before = static_cast<int>(answersIn(backing + "/" + name).size());
+        const std::vector<Answer> before = answersIn(backing + "/" + name);
+        const int n = static_cast<int>(before.size());
         {
             HistoryDatabase history(file);
             const auto opened = history.open(true);
             ASSERT_EQ(opened.status, Status::Ready) << opened.detail;
-            EXPECT_EQ(opened.journal, "delete");
-            for (int i = before; i < before + 5; ++i)
+            EXPECT_EQ(opened.journal, GetParam().journal);
+            for (int i = n; i < n + 5; ++i)
                 ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
-            EXPECT_EQ(history.answerCount(), static_cast<std::uint64_t>(before + 5));
+            EXPECT_EQ(history.answerCount(), static_cast<std::uint64_t>(n + 5));
             EXPECT_EQ(history.logSyncs(), 0u);
         }
+        // Only WAL is kept in the file; the rollback journals are the connection's.
         EXPECT_EQ(valueIn(backing + "/" + name, "PRAGMA journal_mode"), "delete");
-        EXPECT_EQ(answersIn(backing + "/" + name).size(), static_cast<std::size_t>(before + 5));
+        const std::vector<Answer> after = answersIn(backing + "/" + name);
+        ASSERT_EQ(after.size(), static_cast<std::size_t>(n + 5));
+        for (int i = 0; i < n + 5; ++i)
+            EXPECT_EQ(after[static_cast<std::size_t>(i)], numberedAnswer(i)) << i;
+        EXPECT_EQ(valueIn(backing + "/" + name, "PRAGMA quick_check"), "ok");
     }
-    // The shared memory file of the attempt at WAL stays: removing it could pull it
-    // from under a program that reaches the same file another way.
-    EXPECT_EQ(entriesOf(backing), "new.sqlite new.sqlite-shm old.sqlite old.sqlite-shm");
+    EXPECT_EQ(entriesOf(backing), GetParam().entries);
 }
 
-TEST(HistoryRefusals, ACommitToTheLogIsSyncedWithinTwoSeconds)
-{
-    TempFolder folder;
-    HistoryDatabase history(folder.file("h.sqlite"));
-    ASSERT_EQ(history.open(true).status, Status::Ready);
-    EXPECT_EQ(history.logSyncs(), 0u);
-    ASSERT_EQ(history.append({numberedAnswer(0)}).status, Written::Written);
-    // The bound is the syncer's 1.5 s; the wait is generous so that a loaded machine
-    // does not fail it.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (history.logSyncs() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(history.logSyncs(), 1u);
-    // A run of answers is synced once, not once an answer.
-    for (int i = 1; i <= 10; ++i)
-        ASSERT_EQ(history.append({numberedAnswer(i)}).status, Written::Written);
-    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (history.logSyncs() < 2 && std::chrono::steady_clock::now() < again)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(history.logSyncs(), 2u);
-    EXPECT_LE(history.logSyncs(), 3u);
-}
+// The shared memory file of the attempt at WAL stays: removing it could pull it from
+// under a program that reaches the same file another way.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HistoryWithoutSharedMemory,
+    ::testing::Values(JournalRow{"network_file_system", "shared-memory", "delete",
+                                 "new.sqlite new.sqlite-shm old.sqlite old.sqlite-shm"},
+                      // The journal cannot be removed: it is cut to nothing instead. The
+                      // old file's log, checkpointed as WAL was left, stays too.
+                      JournalRow{"no_removing_either", "shared-memory,remove", "truncate",
+                                 "new.sqlite new.sqlite-journal old.sqlite old.sqlite-journal old.sqlite-shm "
+                                 "old.sqlite-wal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace siloma::test

@@ -13,6 +13,8 @@
 //   shared-memory files are opened with direct_io, so that the kernel refuses to map
 //                 them shared (mmap MAP_SHARED is ENODEV), as network file systems
 //                 give SQLite's write-ahead log no shared memory
+//   remove        removing a file is EPERM, as on shared folders that let files be
+//                 made and written but not deleted
 // It runs in the foreground, single-threaded, and ends when it is unmounted or when
 // the process that started it ends.
 
@@ -35,7 +37,7 @@
 namespace {
 
 int backing = -1;
-int refuseRenameFlags, refuseFolderSync, refuseLink, refuseReplace, refuseSharedMemory;
+int refuseRenameFlags, refuseFolderSync, refuseLink, refuseReplace, refuseSharedMemory, refuseRemove;
 
 // The backing folder's name for a path of the mount: relative to it.
 const char* inBacking(const char* path)
@@ -87,6 +89,8 @@ int mknodOp(const char* path, mode_t mode, dev_t device)
 
 int unlinkOp(const char* path)
 {
+    if (refuseRemove)
+        return -EPERM;
     return result(unlinkat(backing, inBacking(path), 0));
 }
 
@@ -283,6 +287,8 @@ int takeRefusals(const char* list)
             refuseReplace = 1;
         else if (strcmp(item, "shared-memory") == 0)
             refuseSharedMemory = 1;
+        else if (strcmp(item, "remove") == 0)
+            refuseRemove = 1;
         else if (strcmp(item, "none") != 0)
             known = 0;
     }
@@ -295,7 +301,7 @@ int takeRefusals(const char* list)
 int main(int argc, char** argv)
 {
     if (argc != 4 || !takeRefusals(argv[1])) {
-        fprintf(stderr, "usage: %s none|rename-flags,folder-sync,link,replace,shared-memory BACKING MOUNTPOINT\n",
+        fprintf(stderr, "usage: %s none|rename-flags,folder-sync,link,replace,shared-memory,remove BACKING MOUNTPOINT\n",
                 argv[0]);
         return 2;
     }
