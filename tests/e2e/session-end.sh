@@ -74,13 +74,17 @@ siloma=$program
 # 5. A read-only siloma.ini at SIGTERM: no box waits (a box would hold the end,
 #    and no other window of the program appears meanwhile); the program ends at
 #    once with exit code 0, the file as it was, the failure on standard error
-#    with the text the box shows at "Выход".
+#    with the text the box shows at "Выход". The history goes first: a progress
+#    file with a second hard link, which the program leaves alone, fails before
+#    the settings do.
 mkdir -p "$work/readonly"
 printf '[Main]\r\nSelected=2\r\nShow=0\r\n' >"$work/readonly/siloma.ini"
 chmod 444 "$work/readonly/siloma.ini"
+printf 'siloma-progress 1\nか 1 1 0 0\nend\n' >"$work/readonly/siloma-progress.ini"
+ln "$work/readonly/siloma-progress.ini" "$work/progress-link"
 before=$(stat -c '%i %Y %s' "$work/readonly/siloma.ini")
 start_siloma readonly
-xdotool key Up Return
+xdotool key Up Return Return
 kill -TERM "$app_pid"
 box_seen() {
   find_window Siloma "$window" && echo "$found" >>"$work/readonly-boxes"
@@ -90,8 +94,11 @@ poll 5 box_seen || fail "readonly: the program did not end within 5 s of SIGTERM
 [ ! -s "$work/readonly-boxes" ] || fail "readonly: a window appeared at the end: $(cat "$work/readonly-boxes")"
 expect_exit_0 "readonly"
 [ "$(stat -c '%i %Y %s' "$dir/siloma.ini")" = "$before" ] || fail "readonly: siloma.ini was written"
+failures=$(grep '^siloma: ' "$dir/siloma.log" | sed 's/ (.*//; s/\.$//')
+[ "$failures" = "$(printf 'siloma: Unable to write to ./siloma-progress.ini\nsiloma: Unable to write to ./siloma.ini')" ] ||
+  fail "readonly: not the two failures, history first, on standard error: $(cat "$dir/siloma.log")"
 grep -qxF 'siloma: Unable to write to ./siloma.ini.' "$dir/siloma.log" ||
-  fail "readonly: the failure is not on standard error: $(cat "$dir/siloma.log")"
+  fail "readonly: the settings' failure is not as the box says it: $(cat "$dir/siloma.log")"
 
 # 6. A second signal while the program ends at "Выход": a settings file that
 #    cannot be written holds that end at its error box; SIGTERM and SIGHUP change
