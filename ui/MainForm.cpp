@@ -116,8 +116,9 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 
 TMainFormWnd::~TMainFormWnd()
 {
-    // The history first: at the session's end the system may end the process at
-    // any moment, and the history is what the learner could not make again.
+    // The progress first: at the end of the desktop session the system may end
+    // the process at any moment, and the progress is what the learner could not
+    // make again.
     siloma::guard([this] { session_.saveProgress(); });
     siloma::guard([this] { FormDestroy(this); });
 }

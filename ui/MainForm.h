@@ -37,7 +37,7 @@ public:
     // Builds the window from its layout, scaled for the screen's density, and
     // runs FormCreate; the window is not shown. orders must outlive the window.
     explicit TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent = nullptr);
-    // Writes the history, runs FormDestroy (which writes the settings), then
+    // Writes the progress, runs FormDestroy (which writes the settings), then
     // destroys the window with its controls.
     ~TMainFormWnd() override;
 
@@ -115,10 +115,10 @@ private:
     // and that of "Дальше!", which keeps the focus while the learner drills.
     // Nothing seen changes.
     void describeCard();
-    // What the window's end writes: the history, then the settings, each behind
+    // What the window's end writes: the progress, then the settings, each behind
     // its own guard so that a failure of one does not keep the other. Asked again
     // (the session's end comes in several messages), it writes only what changed
-    // since: the history keeps track of that itself, the settings by
+    // since: the progress keeps track of that itself, the settings by
     // settingsUnsaved_.
     void saveAll();
     // The settings file, unless it was written since the last handler that may

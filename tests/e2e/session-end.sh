@@ -74,7 +74,7 @@ siloma=$program
 # 5. A read-only siloma.ini at SIGTERM: no box waits (a box would hold the end,
 #    and no other window of the program appears meanwhile); the program ends at
 #    once with exit code 0, the file as it was, the failure on standard error
-#    with the text the box shows at "Выход". The history goes first: a progress
+#    with the text the box shows at "Выход". The progress goes first: a progress
 #    file with a second hard link, which the program leaves alone, fails before
 #    the settings do.
 mkdir -p "$work/readonly"
@@ -96,7 +96,7 @@ expect_exit_0 "readonly"
 [ "$(stat -c '%i %Y %s' "$dir/siloma.ini")" = "$before" ] || fail "readonly: siloma.ini was written"
 failures=$(grep '^siloma: ' "$dir/siloma.log" | sed 's/ (.*//; s/\.$//')
 [ "$failures" = "$(printf 'siloma: Unable to write to ./siloma-progress.ini\nsiloma: Unable to write to ./siloma.ini')" ] ||
-  fail "readonly: not the two failures, history first, on standard error: $(cat "$dir/siloma.log")"
+  fail "readonly: not the two failures, progress first, on standard error: $(cat "$dir/siloma.log")"
 grep -qxF 'siloma: Unable to write to ./siloma.ini.' "$dir/siloma.log" ||
   fail "readonly: the settings' failure is not as the box says it: $(cat "$dir/siloma.log")"
 
