@@ -3,7 +3,8 @@
 # the X session management protocol (xsmp-manager.cpp), through Qt's own session
 # management: a checkpoint (SaveYourself, shutdown False) writes the change and
 # leaves the program running; a second checkpoint with nothing changed writes
-# nothing (same file, same time); a logout (SaveYourself, shutdown True, then
+# nothing (same file, same time), and one while a dialog is open leaves what the
+# dialog then changes to the next; a logout (SaveYourself, shutdown True, then
 # Die) ends the program as "Выход" does. A read-only siloma.ini shows no box at
 # a checkpoint or a logout: the failure goes to standard error (and the
 # system's log), and the program runs on, then ends.
@@ -62,10 +63,19 @@ settings_line checkpoint 'Selected=1'
 written=$(identity)
 [ "$(ask checkpoint)" = "done success" ] || fail "checkpoint: the second save was not done"
 [ "$(identity)" = "$written" ] || fail "checkpoint: siloma.ini was written again with nothing changed"
-xdotool key Up # "Хирагана"
+# A checkpoint while the rows dialog is open, then the rows chosen in it (Space
+# leaves out あ, Enter is OK): the next checkpoint writes them.
+xdotool key ctrl+l
+rows=$(wait_window "Ряды для тренировки") || fail "checkpoint: no rows dialog"
+[ "$(ask checkpoint)" = "done success" ] || fail "checkpoint: the save with the rows dialog open was not done"
+xdotool windowfocus --sync "$rows" key space Return
+wait_hidden "$rows" "rows dialog"
+[ "$(ask checkpoint)" = "done success" ] || fail "checkpoint: the save after the rows dialog was not done"
+settings_line checkpoint 'Rows=32766'
+xdotool windowfocus --sync "$window" key ctrl+r # "Повторять ошибки"
 [ "$(ask logout)" = "done success" ] || fail "checkpoint: the logout's save was not done"
 expect_exit_0 "checkpoint: logout"
-settings_line checkpoint 'Selected=0'
+settings_line checkpoint 'MissedAgain=1'
 [ "$(ask wait-close)" = closed ] || fail "checkpoint: the program did not close its connection"
 
 # 2. A read-only siloma.ini.
