@@ -5,7 +5,8 @@
 #   1. Called off: WM_QUERYENDSESSION is answered TRUE and writes the change (the
 #      program keeps running); WM_ENDSESSION with FALSE leaves it running; a
 #      second WM_QUERYENDSESSION with nothing changed does not write .\siloma.ini
-#      again (same file, same time); a later change is written by "Выход".
+#      again (same file, same time); a later change is written by the next
+#      WM_QUERYENDSESSION, and one after that by "Выход".
 #   2. Gone through: WM_ENDSESSION with TRUE ends the program, exit code 0, the
 #      change written.
 #   3. A read-only .\siloma.ini: no box appears at WM_QUERYENDSESSION, nor at
@@ -50,10 +51,16 @@ expect_running "cancel: after WM_ENDSESSION with FALSE"
 [ "$(sign_out query)" = yes ] || fail "cancel: the second WM_QUERYENDSESSION was not answered TRUE"
 [ "$(identity)" = "$written" ] || fail "cancel: siloma.ini was written again with nothing changed"
 sign_out cancel >/dev/null
+# What changes after the sign-out was called off: written by the next sign-out's
+# WM_QUERYENDSESSION, and by "Выход" after that.
 xdotool key Up # "Хирагана"
+[ "$(sign_out query)" = yes ] || fail "cancel: the third WM_QUERYENDSESSION was not answered TRUE"
+[ "$(read_setting Main Selected)" = 0 ] || fail "cancel: the change after the sign-out was called off was not written: $(cat "$dir/siloma.ini")"
+sign_out cancel >/dev/null
+xdotool key ctrl+r # "Повторять ошибки"
 xdotool key Escape
 expect_exit_0 "cancel: Выход"
-[ "$(read_setting Main Selected)" = 0 ] || fail "cancel: the change after the sign-out was called off was lost: $(cat "$dir/siloma.ini")"
+[ "$(read_setting Practice MissedAgain)" = 1 ] || fail "cancel: the change before Выход was lost: $(cat "$dir/siloma.ini")"
 
 # 2. The sign-out gone through.
 start_siloma end $'[Main]\r\nSelected=2\r\nShow=2\r\n'
