@@ -125,6 +125,7 @@ void Application::EndSession()
 {
     if (terminated_)
         return;
+    endedBySession_ = true;
     setReportingWithoutBoxes(true);
     // Closing a modal window hides it, which takes it off the stack of modal
     // windows; its loop returns once this handler has returned.
@@ -152,8 +153,9 @@ void Application::SessionMayEnd()
 
 void Application::SessionContinues()
 {
-    // A program that ends anyway keeps ending as the session's end began it.
-    if (!terminated_)
+    // A program that the session's end is ending keeps ending without boxes; one
+    // that "Выход" is ending shows its box again.
+    if (!endedBySession_)
         setReportingWithoutBoxes(false);
 }
 

@@ -80,7 +80,7 @@ public:
     // SessionContinues() or EndSession().
     void SessionMayEnd();
     // The end of the session was called off (WM_ENDSESSION with FALSE): the
-    // program runs on and shows its boxes again.
+    // program runs on and shows its boxes again (unless EndSession() came first).
     void SessionContinues();
     // The system may end the process as soon as this returns: the forms are asked
     // to write now what changed since they last wrote (saveBeforeSessionEnds).
@@ -106,6 +106,7 @@ private:
     std::vector<std::unique_ptr<QWidget>> forms_;
     QEventLoop* loop_ = nullptr;
     bool terminated_ = false;
+    bool endedBySession_ = false; // by EndSession(), not by "Выход"
     bool destroyingForms_ = false;
     bool saving_ = false;
     std::unique_ptr<SessionEnd> sessionEnd_;
