@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev googletest python3
   libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-paratype fonts-dejavu-core
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils libx11-dev openbox xclip
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils libx11-dev libsm-dev openbox xclip
   desktop-file-utils appstream dpkg-dev
   clang libclang-rt-dev clang-format
   wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis

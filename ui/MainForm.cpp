@@ -80,9 +80,18 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     setWindowIcon(QIcon(QPixmap::fromImage(siloma::programIcon())));
 
     using siloma::bindHandler;
-    bindHandler(ShowNextBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowNextBtnClick);
-    bindHandler(SymbolSet, &siloma::RadioGroup::itemSelected, this, &TMainFormWnd::SymbolSetClick);
-    bindHandler(ShowFirst, &siloma::RadioGroup::itemSelected, this, &TMainFormWnd::ShowFirstClick);
+    // A handler that may change what the settings file keeps marks it unsaved as it
+    // starts and once it has returned: a save while it waits in a dialog of its own
+    // (the session's end) comes before the change that the dialog brings.
+    const auto bindChange = [this](auto* sender, auto signal, void (TMainFormWnd::*handler)(QObject*)) {
+        const auto markUnsaved = [this] { settingsUnsaved_ = true; };
+        connect(sender, signal, this, markUnsaved);
+        bindHandler(sender, signal, this, handler);
+        connect(sender, signal, this, markUnsaved);
+    };
+    bindChange(ShowNextBtn, &QPushButton::clicked, &TMainFormWnd::ShowNextBtnClick);
+    bindChange(SymbolSet, &siloma::RadioGroup::itemSelected, &TMainFormWnd::SymbolSetClick);
+    bindChange(ShowFirst, &siloma::RadioGroup::itemSelected, &TMainFormWnd::ShowFirstClick);
     bindHandler(ExitBtn, &QPushButton::clicked, this, &TMainFormWnd::ExitBtnClick);
     bindHandler(HelpBtn, &QPushButton::clicked, this, &TMainFormWnd::HelpBtnClick);
     bindHandler(ShowHiraBtn, &QPushButton::clicked, this, &TMainFormWnd::ShowHiraBtnClick);
@@ -94,10 +103,10 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     for (QAbstractButton* control : findChildren<QAbstractButton*>())
         control->installEventFilter(this);
     additionsMenu_ = new siloma::AdditionsMenu(*this);
-    bindHandler(additionsMenu_, &siloma::AdditionsMenu::additionsChosen, this, &TMainFormWnd::AdditionsMenuClick);
-    bindHandler(additionsMenu_, &siloma::AdditionsMenu::notKnownChosen, this, &TMainFormWnd::NotKnownClick);
-    bindHandler(additionsMenu_->groups, &QAction::triggered, this, &TMainFormWnd::GroupsClick);
-    bindHandler(additionsMenu_->totals, &QAction::triggered, this, &TMainFormWnd::TotalsClick);
+    bindChange(additionsMenu_, &siloma::AdditionsMenu::additionsChosen, &TMainFormWnd::AdditionsMenuClick);
+    bindChange(additionsMenu_, &siloma::AdditionsMenu::notKnownChosen, &TMainFormWnd::NotKnownClick);
+    bindChange(additionsMenu_->groups, &QAction::triggered, &TMainFormWnd::GroupsClick);
+    bindChange(additionsMenu_->totals, &QAction::triggered, &TMainFormWnd::TotalsClick);
     if (auto* application = siloma::Application::instance())
         connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
@@ -107,8 +116,11 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
 
 TMainFormWnd::~TMainFormWnd()
 {
-    siloma::guard([this] { FormDestroy(this); });
+    // The progress first: at the end of the desktop session the system may end
+    // the process at any moment, and the progress is what the learner could not
+    // make again.
     siloma::guard([this] { session_.saveProgress(); });
+    siloma::guard([this] { FormDestroy(this); });
 }
 
 void TMainFormWnd::FormCreate(QObject*)
@@ -135,15 +147,23 @@ void TMainFormWnd::FormCreate(QObject*)
 
 void TMainFormWnd::FormDestroy(QObject*)
 {
-    session_.saveSettings();
+    saveSettings();
     delete std::exchange(HiraganaWnd, nullptr);
     delete std::exchange(KatakanaWnd, nullptr);
 }
 
 void TMainFormWnd::saveAll()
 {
-    siloma::guard([this] { session_.saveSettings(); });
     siloma::guard([this] { session_.saveProgress(); });
+    siloma::guard([this] { saveSettings(); });
+}
+
+void TMainFormWnd::saveSettings()
+{
+    if (!settingsUnsaved_)
+        return;
+    session_.saveSettings();
+    settingsUnsaved_ = false;
 }
 
 void TMainFormWnd::ShowNextBtnClick(QObject*)

@@ -37,7 +37,8 @@ public:
     // Builds the window from its layout, scaled for the screen's density, and
     // runs FormCreate; the window is not shown. orders must outlive the window.
     explicit TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent = nullptr);
-    // Runs FormDestroy, then destroys the window with its controls.
+    // Writes the progress, runs FormDestroy (which writes the settings), then
+    // destroys the window with its controls.
     ~TMainFormWnd() override;
 
     // The glyph image lists: HiraganaList and KatakanaList from the compiled-in
@@ -117,11 +118,20 @@ private:
     // and that of "Дальше!", which keeps the focus while the learner drills.
     // Nothing seen changes.
     void describeCard();
-    // What the window's end writes: the settings, then the progress, each behind
-    // its own guard so that a failure of one does not keep the other.
+    // What the window's end writes: the progress, then the settings, each behind
+    // its own guard so that a failure of one does not keep the other. Asked again
+    // (the session's end comes in several messages), it writes only what changed
+    // since: the progress keeps track of that itself, the settings by
+    // settingsUnsaved_.
     void saveAll();
+    // The settings file, unless it was written since the last handler that may
+    // change it; a failed write leaves it unsaved.
+    void saveSettings();
 
     siloma::PracticeSession session_;
+    // Whether the settings file may differ from what the session would write now:
+    // true until the first write, as every run writes it at its end.
+    bool settingsUnsaved_ = true;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
     siloma::ScreenReaderNotice notice_;
     // The reading box's look; made once the box has its size and font.

@@ -1,11 +1,13 @@
 #include "Application.h"
 
 #include "DisplayScaling.h"
+#include "ErrorDisplay.h"
 #include "FontSetup.h"
 #include "ResourceIcon.h"
 #include "SessionEnd.h"
 #include "StartupTrace.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -106,7 +108,9 @@ void Application::Run()
         loop_ = nullptr;
     }
     hideAllWindows();
+    destroyingForms_ = true;
     destroyForms();
+    destroyingForms_ = false;
 }
 
 void Application::Terminate()
@@ -121,6 +125,8 @@ void Application::EndSession()
 {
     if (terminated_)
         return;
+    endedBySession_ = true;
+    setReportingWithoutBoxes(true);
     // Closing a modal window hides it, which takes it off the stack of modal
     // windows; its loop returns once this handler has returned.
     for (int left = 16; left > 0; --left) {
@@ -131,11 +137,44 @@ void Application::EndSession()
     Terminate();
 }
 
+void Application::CheckpointSession()
+{
+    const bool held = reportingWithoutBoxes();
+    setReportingWithoutBoxes(true);
+    SaveBeforeSessionEnds();
+    setReportingWithoutBoxes(held);
+}
+
+void Application::SessionMayEnd()
+{
+    setReportingWithoutBoxes(true);
+    SaveBeforeSessionEnds();
+}
+
+void Application::SessionContinues()
+{
+    // A program that the session's end is ending keeps ending without boxes; one
+    // that "Выход" is ending shows its box again.
+    if (!endedBySession_)
+        setReportingWithoutBoxes(false);
+}
+
 void Application::SaveBeforeSessionEnds()
 {
-    if (std::exchange(savedForSessionEnd_, true))
+    if (destroyingForms_ || saving_)
         return;
+    saving_ = true;
     emit saveBeforeSessionEnds();
+    saving_ = false;
+}
+
+bool Application::event(QEvent* event)
+{
+    if (event->type() == QEvent::Quit) {
+        EndSession();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 void Application::hideAllWindows()

@@ -62,19 +62,41 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    // The desktop session is ending: the program ends as after "Выход", and a
-    // modal window (whose own loop would keep the program running) is closed
-    // first. Once the program is ending, further calls do nothing, so a second
-    // signal never cuts short what the end writes.
+    // The desktop session is ending (a signal, the session manager's word that the
+    // program is to die, Windows' WM_ENDSESSION): the program ends as after
+    // "Выход", and a modal window (whose own loop would keep the program running)
+    // is closed first. From now on no box waits for the learner: a failure to
+    // write goes to the system's log (setReportingWithoutBoxes). Once the program
+    // is ending, further calls do nothing, so a second signal never cuts short
+    // what the end writes.
     void EndSession();
-    // The system may end the process as soon as this returns (Windows, at the end
-    // of a session): the forms are asked to write now what their destruction
-    // writes (saveBeforeSessionEnds), once.
+    // The session manager asks the program to save and may end the session next,
+    // or may not (a checkpoint): the forms write what changed now, without a box,
+    // and the program runs on. The session's end, if it comes, comes as
+    // EndSession().
+    void CheckpointSession();
+    // Windows asks whether the session may end (WM_QUERYENDSESSION): the forms
+    // write what changed now, and boxes stay held until the answer comes, as
+    // SessionContinues() or EndSession().
+    void SessionMayEnd();
+    // The end of the session was called off (WM_ENDSESSION with FALSE): the
+    // program runs on and shows its boxes again (unless EndSession() came first).
+    void SessionContinues();
+    // The system may end the process as soon as this returns: the forms are asked
+    // to write now what changed since they last wrote (saveBeforeSessionEnds).
+    // Nothing is asked while the forms are being destroyed (their destruction
+    // writes) or while an earlier request has not returned.
     void SaveBeforeSessionEnds();
+
+    // The session manager's word to die (XSMP's Die) reaches the program as
+    // QEvent::Quit: it is EndSession(), not Qt's own quitting, which would make
+    // every later modal loop return at once.
+    bool event(QEvent* event) override;
 
 signals:
     // Emitted by each call of Terminate().
     void terminateRequested();
+    // The forms write what changed since they last wrote; see SaveBeforeSessionEnds().
     void saveBeforeSessionEnds();
 
 private:
@@ -84,7 +106,9 @@ private:
     std::vector<std::unique_ptr<QWidget>> forms_;
     QEventLoop* loop_ = nullptr;
     bool terminated_ = false;
-    bool savedForSessionEnd_ = false;
+    bool endedBySession_ = false; // by EndSession(), not by "Выход"
+    bool destroyingForms_ = false;
+    bool saving_ = false;
     std::unique_ptr<SessionEnd> sessionEnd_;
 };
 

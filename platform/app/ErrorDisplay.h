@@ -23,6 +23,16 @@ void showErrorBox(const QString& message);
 // with the information icon and one "ОК" button. The message is shown as it is.
 void showNoticeBox(const QString& message);
 
+// While the desktop session ends, no box may wait for the learner: the session
+// manager or the system ends the process soon after asking, and a box would hold
+// the end, and what it still has to write, until then. While this is on,
+// showErrorBox and showNoticeBox show nothing and return at once: the text the box
+// would show goes to the system's log (syslog on POSIX systems, the debugger's
+// output through OutputDebugStringW on Windows) and to standard error, as
+// "siloma: <text>". Off at start.
+void setReportingWithoutBoxes(bool on);
+bool reportingWithoutBoxes();
+
 // Text of an exception escaping a handler (std::exception::what() read as UTF-8).
 QString messageOf(const std::exception& error);
 

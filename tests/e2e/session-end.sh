@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The end of the desktop session under openbox: SIGTERM ends the program as
-# "Выход" does (settings written, exit code 0), also with a modal window open; a
-# second signal while the program writes at its end does not cut it short. A run
-# that never touched the additions writes siloma.ini's [Main] only, no other file.
+# The end of the desktop session under openbox: SIGTERM, SIGHUP, SIGINT and
+# SIGQUIT end the program as "Выход" does (settings written, exit code 0), also
+# with a modal window open; a program started with SIGHUP ignored (nohup) keeps
+# running at SIGHUP. A settings file that cannot be written at SIGTERM shows no
+# box: the program ends at once and says why on standard error (and in the
+# system's log). A second signal while the program ends at "Выход" does not cut
+# it short. A run that never touched the additions writes siloma.ini's [Main]
+# only, no other file.
 # Usage: session-end.sh SILOMA X11PROBE
 set -euo pipefail
 siloma=$1
@@ -37,21 +41,81 @@ kill -TERM "$app_pid"
 expect_exit_0 "modal"
 settings_line modal 'Selected=1'
 
-# 3. A second SIGTERM while the program ends: a settings file that cannot be
-#    written holds the end at its error box; the signal changes nothing, and
-#    the box's OK ends the program with exit code 0.
+# 3. SIGHUP (the terminal closed), SIGINT (Ctrl+C) and SIGQUIT (Ctrl+\\) each
+#    end the program as SIGTERM does. The program is started with them at their
+#    default action: a shell ignores SIGINT and SIGQUIT for what it starts in
+#    the background, and the program keeps a signal ignored at start ignored.
+program=$siloma
+siloma=$work/with-default-signals
+printf '#!/bin/sh\nexec env --default-signal=HUP,INT,QUIT "%s"\n' "$program" >"$siloma"
+chmod +x "$siloma"
+for signal in HUP INT QUIT; do
+  start_siloma "sig$signal"
+  xdotool key Up Return
+  kill -"$signal" "$app_pid"
+  expect_exit_0 "sig$signal"
+  settings_line "sig$signal" 'Selected=1'
+  [ "$(files_of)" = "siloma.ini " ] || fail "sig$signal: files written: $(files_of)"
+done
+
+# 4. Started as nohup starts it, SIGHUP ignored: SIGHUP leaves it running, and
+#    SIGTERM still ends it as "Выход" does.
+printf '#!/bin/sh\nexec env --ignore-signal=HUP "%s"\n' "$program" >"$siloma"
+start_siloma nohup
+xdotool key Up Return
+kill -HUP "$app_pid"
+sleep 1
+expect_running "nohup: after SIGHUP"
+kill -TERM "$app_pid"
+expect_exit_0 "nohup"
+settings_line nohup 'Selected=1'
+siloma=$program
+
+# 5. A read-only siloma.ini at SIGTERM: no box waits (a box would hold the end,
+#    and no other window of the program appears meanwhile); the program ends at
+#    once with exit code 0, the file as it was, the failure on standard error
+#    with the text the box shows at "Выход". The progress goes first: a progress
+#    file with a second hard link, which the program leaves alone, fails before
+#    the settings do.
+mkdir -p "$work/readonly"
+printf '[Main]\r\nSelected=2\r\nShow=0\r\n' >"$work/readonly/siloma.ini"
+chmod 444 "$work/readonly/siloma.ini"
+printf 'siloma-progress 1\nか 1 1 0 0\nend\n' >"$work/readonly/siloma-progress.ini"
+ln "$work/readonly/siloma-progress.ini" "$work/progress-link"
+before=$(stat -c '%i %Y %s' "$work/readonly/siloma.ini")
+start_siloma readonly
+xdotool key Up Return Return
+kill -TERM "$app_pid"
+box_seen() {
+  find_window Siloma "$window" && echo "$found" >>"$work/readonly-boxes"
+  program_ended
+}
+poll 5 box_seen || fail "readonly: the program did not end within 5 s of SIGTERM"
+[ ! -s "$work/readonly-boxes" ] || fail "readonly: a window appeared at the end: $(cat "$work/readonly-boxes")"
+expect_exit_0 "readonly"
+[ "$(stat -c '%i %Y %s' "$dir/siloma.ini")" = "$before" ] || fail "readonly: siloma.ini was written"
+failures=$(grep '^siloma: ' "$dir/siloma.log" | sed 's/ (.*//; s/\.$//')
+[ "$failures" = "$(printf 'siloma: Unable to write to ./siloma-progress.ini\nsiloma: Unable to write to ./siloma.ini')" ] ||
+  fail "readonly: not the two failures, progress first, on standard error: $(cat "$dir/siloma.log")"
+grep -qxF 'siloma: Unable to write to ./siloma.ini.' "$dir/siloma.log" ||
+  fail "readonly: the settings' failure is not as the box says it: $(cat "$dir/siloma.log")"
+
+# 6. A second signal while the program ends at "Выход": a settings file that
+#    cannot be written holds that end at its error box; SIGTERM and SIGHUP change
+#    nothing, and the box's OK ends the program with exit code 0.
 mkdir -p "$work/second/siloma.ini"
 start_siloma second
+xdotool key Escape
+box=$(wait_window Siloma "$window") || fail "second: no error box at Выход"
 kill -TERM "$app_pid"
-box=$(wait_window Siloma "$window") || fail "second: no error box"
-kill -TERM "$app_pid"
+kill -HUP "$app_pid"
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "second: the second signal ended the program"
 shown "$box" || fail "second: the second signal closed the error box"
 xdotool windowfocus --sync "$box" key Return
 expect_exit_0 "second"
 
-# 4. The learner's additions: rows chosen in their dialog (context menu key
+# 7. The learner's additions: rows chosen in their dialog (context menu key
 #    Ctrl+L; Space leaves out あ, Enter is OK), four presses (two cards),
 #    "Итоги" (Ctrl+I) looked at and closed; SIGTERM writes the rows and the
 #    progress, which holds the two cards and none of あ's row.

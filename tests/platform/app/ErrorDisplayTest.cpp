@@ -1,5 +1,6 @@
 // The error box: its text rule, its look, and the guard that sends an escaping
-// exception there and lets the program carry on.
+// exception there and lets the program carry on; with boxes held (the end of the
+// desktop session), the system's log in its place.
 
 #include "ErrorDisplay.h"
 #include "Handlers.h"
@@ -12,6 +13,18 @@
 
 #include <stdexcept>
 #include <string>
+
+#ifdef __linux__
+#include "Privileges.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#endif
 
 namespace {
 
@@ -130,5 +143,46 @@ TEST(BindHandler, AThrowingHandlerShowsOneBoxAndTheEventLoopCarriesOn)
     EXPECT_EQ(counter.runs, 2);
     EXPECT_EQ(recorder.boxes.size(), 1u);
 }
+
+#ifdef __linux__
+// While boxes are held, the box's text goes to the system's log. The log's socket
+// (/dev/log, where syslog() sends) is the test's own: the child has a /dev of its
+// own, a private mount that never reaches the machine's.
+std::string loggedWithHeldBoxes()
+{
+    return siloma::test::runAsRoot([]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "skip: no private mount namespace: " + std::string(std::strerror(errno));
+        if (::mount("siloma-test-dev", "/dev", "tmpfs", 0, "mode=0755") != 0)
+            return "skip: no private /dev: " + std::string(std::strerror(errno));
+        const int log = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "/dev/log");
+        if (log < 0 || ::bind(log, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return "error: no socket at /dev/log: " + std::string(std::strerror(errno));
+        const timeval wait{5, 0};
+        ::setsockopt(log, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        siloma::setReportingWithoutBoxes(true);
+        siloma::showErrorBox(QStringLiteral("Unable to write to ./siloma.ini"));
+        char message[1024];
+        const ssize_t got = ::recv(log, message, sizeof message, 0);
+        if (got <= 0)
+            return "error: nothing logged: " + std::string(std::strerror(errno));
+        return std::string(message, static_cast<std::size_t>(got));
+    });
+}
+
+TEST(HeldBoxes, AnErrorGoesToTheSystemsLogInTheWordsOfTheBox)
+{
+    const std::string logged = loggedWithHeldBoxes();
+    SILOMA_SKIP_IF_NO_CHILD(logged);
+    // syslog's form: <facility * 8 + level>, the time, the program[its id]: the text.
+    // LOG_USER (1) and LOG_ERR (3) give 11.
+    EXPECT_TRUE(logged.starts_with("<11>")) << logged;
+    EXPECT_NE(logged.find(" siloma["), std::string::npos) << logged;
+    EXPECT_TRUE(logged.ends_with("]: Unable to write to ./siloma.ini.")) << logged;
+}
+#endif
 
 } // namespace

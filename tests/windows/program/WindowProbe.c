@@ -18,7 +18,15 @@
  *   window_probe.exe exit-code XID  waits (at most 60 s) for the process of that
  *                                 window to end and prints its exit code as
  *                                 Windows keeps it: the one a process gives itself,
- *                                 or the one it was ended with */
+ *                                 or the one it was ended with
+ *   window_probe.exe end-session XID query|cancel|end
+ *                                 sends what Windows sends at a sign-out to every
+ *                                 top-level window of that window's process, shown
+ *                                 or not: WM_QUERYENDSESSION (query; prints "yes"
+ *                                 when every window answered TRUE, else "no"), or
+ *                                 WM_ENDSESSION with FALSE (cancel: the sign-out
+ *                                 called off) or TRUE (end); each message waits
+ *                                 at most 20 s for its answer */
 
 #include <windows.h>
 #include <stdio.h>
@@ -153,6 +161,52 @@ static int print_exit_code(unsigned long xid)
     return 0;
 }
 
+struct session_message {
+    DWORD pid;
+    UINT message;
+    WPARAM wparam;
+    int windows;
+    int refused;
+};
+
+static BOOL CALLBACK send_session_message(HWND window, LPARAM data)
+{
+    struct session_message *sent = (struct session_message *)data;
+    DWORD pid = 0;
+    DWORD_PTR answer = 0;
+    if (!GetWindowThreadProcessId(window, &pid) || pid != sent->pid)
+        return TRUE;
+    ++sent->windows;
+    if (!SendMessageTimeoutW(window, sent->message, sent->wparam, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &answer)
+        || (sent->message == WM_QUERYENDSESSION && answer != TRUE))
+        ++sent->refused;
+    return TRUE;
+}
+
+static int end_session(unsigned long xid, const char *step)
+{
+    struct search search = {xid, NULL};
+    struct session_message sent = {0, WM_QUERYENDSESSION, 0, 0, 0};
+    if (strcmp(step, "cancel") == 0 || strcmp(step, "end") == 0) {
+        sent.message = WM_ENDSESSION;
+        sent.wparam = strcmp(step, "end") == 0;
+    } else if (strcmp(step, "query") != 0) {
+        fprintf(stderr, "end-session: query, cancel or end, not %s\n", step);
+        return 2;
+    }
+    EnumWindows(match_xid, (LPARAM)&search);
+    if (!search.found || !GetWindowThreadProcessId(search.found, &sent.pid)) {
+        fprintf(stderr, "no top-level window has the X id %lu\n", xid);
+        return 1;
+    }
+    EnumWindows(send_session_message, (LPARAM)&sent);
+    if (sent.message == WM_QUERYENDSESSION)
+        printf("%s\n", sent.refused == 0 ? "yes" : "no");
+    else if (sent.refused != 0)
+        printf("%d of %d windows did not answer\n", sent.refused, sent.windows);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && strcmp(argv[1], "style") == 0)
@@ -173,6 +227,9 @@ int main(int argc, char **argv)
         return print_clipboard();
     if (argc == 3 && strcmp(argv[1], "exit-code") == 0)
         return print_exit_code(strtoul(argv[2], NULL, 0));
-    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | popups | clipboard | exit-code XID\n");
+    if (argc == 4 && strcmp(argv[1], "end-session") == 0)
+        return end_session(strtoul(argv[2], NULL, 0), argv[3]);
+    fprintf(stderr, "usage: window_probe style XID | foreground | zorder | popups | clipboard | exit-code XID"
+                    " | end-session XID query|cancel|end\n");
     return 2;
 }
