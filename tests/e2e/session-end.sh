@@ -74,14 +74,10 @@ siloma=$program
 # 5. A read-only siloma.ini at SIGTERM: no box waits (a box would hold the end,
 #    and no other window of the program appears meanwhile); the program ends at
 #    once with exit code 0, the file as it was, the failure on standard error
-#    with the text the box shows at "Выход". The progress goes first: a progress
-#    file with a second hard link, which the program leaves alone, fails before
-#    the settings do.
+#    with the text the box shows at "Выход".
 mkdir -p "$work/readonly"
 printf '[Main]\r\nSelected=2\r\nShow=0\r\n' >"$work/readonly/siloma.ini"
 chmod 444 "$work/readonly/siloma.ini"
-printf 'siloma-progress 1\nか 1 1 0 0\nend\n' >"$work/readonly/siloma-progress.ini"
-ln "$work/readonly/siloma-progress.ini" "$work/progress-link"
 before=$(stat -c '%i %Y %s' "$work/readonly/siloma.ini")
 start_siloma readonly
 xdotool key Up Return Return
@@ -95,8 +91,8 @@ poll 5 box_seen || fail "readonly: the program did not end within 5 s of SIGTERM
 expect_exit_0 "readonly"
 [ "$(stat -c '%i %Y %s' "$dir/siloma.ini")" = "$before" ] || fail "readonly: siloma.ini was written"
 failures=$(grep '^siloma: ' "$dir/siloma.log" | sed 's/ (.*//; s/\.$//')
-[ "$failures" = "$(printf 'siloma: Unable to write to ./siloma-progress.ini\nsiloma: Unable to write to ./siloma.ini')" ] ||
-  fail "readonly: not the two failures, progress first, on standard error: $(cat "$dir/siloma.log")"
+[ "$failures" = 'siloma: Unable to write to ./siloma.ini' ] ||
+  fail "readonly: not the settings' failure alone on standard error: $(cat "$dir/siloma.log")"
 grep -qxF 'siloma: Unable to write to ./siloma.ini.' "$dir/siloma.log" ||
   fail "readonly: the settings' failure is not as the box says it: $(cat "$dir/siloma.log")"
 
@@ -117,8 +113,9 @@ expect_exit_0 "second"
 
 # 7. The learner's additions: rows chosen in their dialog (context menu key
 #    Ctrl+L; Space leaves out あ, Enter is OK), four presses (two cards),
-#    "Итоги" (Ctrl+I) looked at and closed; SIGTERM writes the rows and the
-#    progress, which holds the two cards and none of あ's row.
+#    "Итоги" (Ctrl+I) looked at and closed; SIGTERM writes the rows. The cards,
+#    gone on from with no addition that judges them, are no answers: no
+#    history is made.
 start_siloma learner
 xdotool key ctrl+l
 rows=$(wait_window "Ряды для тренировки") || fail "learner: no rows dialog"
@@ -131,10 +128,6 @@ wait_hidden "$totals" "Итоги"
 kill -TERM "$app_pid"
 expect_exit_0 "learner"
 settings_line learner 'Rows=32766'
-[ -f "$dir/siloma-progress.ini" ] || fail "learner: no progress file: $(files_of)"
-head -n1 "$dir/siloma-progress.ini" | grep -qx 'siloma-progress 1' || fail "learner: $(cat "$dir/siloma-progress.ini")"
-shown=$(awk 'NF == 5 {n += $2} END {print n + 0}' "$dir/siloma-progress.ini")
-[ "$shown" -eq 2 ] || fail "learner: $shown cards counted: $(cat "$dir/siloma-progress.ini")"
-! grep -q '^[あいうえおアイウエオ] ' "$dir/siloma-progress.ini" || fail "learner: あ's row was drilled"
+[ "$(files_of)" = "siloma.ini " ] || fail "learner: files beside the settings: $(files_of)"
 
 echo "PASS"
