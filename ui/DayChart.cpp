@@ -125,6 +125,8 @@ void DayChart::paintEvent(QPaintEvent*)
     painter.setPen(text);
     painter.drawLine(m.scale, base, m.scale + static_cast<int>(days_.size()) * m.slot, base);
     // The scale: the busiest day's count at the height of its bar.
+    if (most == 0)
+        return;
     const QFontMetrics fm(font());
     painter.drawText(QRect(0, m.top - fm.height() / 2, m.scale - m.gap, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(most));

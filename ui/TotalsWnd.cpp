@@ -106,6 +106,13 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     bindHandler(reset_, &QPushButton::clicked, this, &TotalsWnd::ResetClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The tables first, as the window has always had them, then the weakest, the
+    // chart and the buttons.
+    setTabOrder(hiragana_, katakana_);
+    setTabOrder(katakana_, weakest_);
+    setTabOrder(weakest_, chart_);
+    setTabOrder(chart_, drill_);
+    hiragana_->setFocus();
     showSummary(std::move(summary));
 }
 

@@ -262,6 +262,22 @@ TEST(TotalsWnd, AFailedResetKeepsTheHistoryOnScreen)
     EXPECT_TRUE(totals.resetButton()->isEnabled());
 }
 
+// The focus starts in the hiragana table, as it always has, and Tab goes on
+// through the katakana, the weakest list and the chart to the buttons.
+TEST(TotalsWnd, TheTablesComeFirstInTheTabOrder)
+{
+    TotalsWnd totals(sample(), [] { return HistorySummary{}; });
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&totals));
+    std::vector<QWidget*> stops{QApplication::focusWidget()};
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*>{totals.table(false), totals.table(true), totals.mostMissedList(),
+                                            totals.dayChart(), totals.drillButton()}));
+}
+
 TEST(TotalsWnd, OnlyTheWeakestClosesTheWindowWithThatChoice)
 {
     TotalsWnd totals(sample());
