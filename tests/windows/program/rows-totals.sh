@@ -13,17 +13,20 @@
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
 extra_tools=xclip
+# A screen as large as a learner's at 120 dpi: "Итоги" is wider than 1024 pixels there.
+xvfb_screen=1920x1200x24
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/learner.sh"
 
 # expect_totals WHAT TALLY: "Итоги" is shown with the pass's count TALLY and the
-# two missed kana of the first run, $first twice and $third once; Esc closes it.
+# two missed kana of the first run, $first twice and $third once, each of its
+# answers a miss; Esc closes it.
 expect_totals() {
   local totals
   totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
   expect_tally "$1" "$totals" "$2"
-  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
-    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки из 2" \
+    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из 1"
   xdotool windowfocus --sync "$totals" key Escape
   wait_hidden "$totals" "Итоги"
 }
@@ -106,8 +109,8 @@ for words in 'Сбросить все итоги? Их нельзя будет �
 done
 xdotool windowfocus --sync "$question" key Escape
 wait_hidden "$question" "the question"
-expect_most_missed "reset declined" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
-  "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
+expect_most_missed "reset declined" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки из 2" \
+  "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из 1"
 xdotool windowfocus --sync "$totals" key Escape
 wait_hidden "$totals" "Итоги"
 xdotool windowfocus --sync "$window" key Escape
