@@ -304,6 +304,37 @@ TEST(DayChart, TellsEveryDayToScreenReaders)
     EXPECT_EQ(chart.label(25), QStringLiteral("1"));
 }
 
+// With the focus, the keys choose a day, and each day chosen is said at once:
+// today's first, as the focus comes.
+TEST(DayChart, TheKeysChooseADayAndSayIt)
+{
+    DayChart chart;
+    chart.setDays(decemberToJanuary());
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+    chart.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chart.hasFocus());
+    EXPECT_EQ(chart.current(), 29);
+    EXPECT_EQ(chart.lastSaid(), QStringLiteral("5 января: 24 ответа, верно 20"));
+    struct Step {
+        Qt::Key key;
+        int day;
+        const char16_t* said;
+    };
+    // clang-format off
+    for (const Step& step : {
+             Step{Qt::Key_Right, 29, u"5 января: 24 ответа, верно 20"}, // the last day stays
+             Step{Qt::Key_Left, 28, u"4 января: ответов не было"},
+             Step{Qt::Key_Home, 0, u"7 декабря: ответов не было"},
+             Step{Qt::Key_Left, 0, u"7 декабря: ответов не было"},     // the first day stays
+             Step{Qt::Key_Right, 1, u"8 декабря: ответов не было"},
+             Step{Qt::Key_End, 29, u"5 января: 24 ответа, верно 20"}}) { // clang-format on
+        QTest::keyClick(&chart, step.key);
+        EXPECT_EQ(chart.current(), step.day) << step.key;
+        EXPECT_EQ(chart.lastSaid(), QString::fromUtf16(step.said)) << step.key;
+    }
+}
+
 // The bars stand for the days: the busiest day's fills its column, a day with
 // half its answers half of it, green for the right answers at the foot.
 TEST(DayChart, BarsAreAsTallAsTheDaysAnswers)
