@@ -61,7 +61,8 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     tally_ = figuresLabel(QStringLiteral("Эта тренировка"), this);
     layout->addWidget(tally_);
     notKept_ = figuresLabel(QStringLiteral("Ответы не сохраняются"), this);
-    notKept_->setWordWrap(false);
+    // A long reason (a deep folder's path) wraps rather than widening the window.
+    notKept_->setWordWrap(true);
     layout->addWidget(notKept_);
 
     auto* grid = new QGridLayout;

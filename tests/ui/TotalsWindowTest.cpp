@@ -85,7 +85,8 @@ TEST(TotalsText, CountsAgreeWithTheirNouns)
              Case{{2027, 6, 12, 21, 20}, u"12 июня: 21 ответ, верно 20"},
              Case{{2027, 8, 30, 24, 20}, u"30 августа: 24 ответа, верно 20"},
              Case{{2027, 12, 31, 111, 100}, u"31 декабря: 111 ответов, верно 100"},
-             Case{{2027, 13, 31, 1, 1}, u"31.13: 1 ответ, верно 1"}}) // clang-format on
+             Case{{2027, 13, 31, 1, 1}, u"31.13: 1 ответ, верно 1"},
+             Case{{2027, 1, 5, 3, 5}, u"5 января: 3 ответа, верно 3"}}) // clang-format on
         EXPECT_EQ(dayText(c.day), QString::fromUtf16(c.text)) << c.day.answers;
 
     EXPECT_EQ(runText(Tally{6, 3, 3}), QStringLiteral("Эта тренировка: 6 карточек, 3 верно, 3 ошибки"));
@@ -408,7 +409,11 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
     for (const int row : {57, 56, 52, 53, 58, 29, 20, 21, 22, 23})
         summary.weakest.push_back(Kana{Syllabary::Katakana, static_cast<std::uint8_t>(row)});
     summary.kept = false;
-    summary.notKeptReason = "журнал ответов ./siloma-history.db не открылся: диск полон";
+    // As long as a deep folder's path makes it: wider than the screen on one line.
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth)
+        folder += "/очень-глубокая-папка";
+    summary.notKeptReason = "журнал ответов " + folder + "/siloma-history.db не открылся: диск полон";
     TotalsWnd totals(summary, [] { return HistorySummary{}; });
     totals.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
@@ -420,9 +425,15 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
     for (QLabel* label : totals.findChildren<QLabel*>()) {
         if (!label->isVisible())
             continue;
+        if (label->wordWrap()) {
+            // A wrapped text needs its height at the width it was given.
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+            continue;
+        }
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
         EXPECT_LE(label->sizeHint().height(), label->height()) << label->text().toStdString();
     }
+    EXPECT_TRUE(totals.notKeptLabel()->isVisible());
     for (QPushButton* button : totals.findChildren<QPushButton*>())
         EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
 
