@@ -2,8 +2,8 @@
 // Qt's offscreen platform (unless QT_QPA_PLATFORM names another): one press of
 // "Дальше!" under each display order, from its handler to the repainted glyph
 // area and reading box; showing a table window, the first time and again; the
-// first opening of the context menu; and opening and closing the help window
-// with a 100 KB help text. Each benchmark
+// first opening of the context menu; opening and closing the help window
+// with a 100 KB help text; and opening "Итоги" over a year of answers. Each benchmark
 // checks that what it times really reached the screen, and fails otherwise.
 
 #include "AdditionsMenu.h"
@@ -13,6 +13,7 @@
 #include "KatakanaUnit.h"
 #include "MainForm.h"
 #include "RusSyllables.h"
+#include "TotalsWnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -395,6 +397,45 @@ void BM_HelpWindow(benchmark::State& state)
     state.counters["text_chars"] = closer.textLength();
 }
 BENCHMARK(BM_HelpWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A year of answers as "Итоги" is given it: every kana of both syllabaries with
+// its figures and typical time, 30 days, ten weakest kana.
+siloma::HistorySummary yearOfAnswers()
+{
+    siloma::HistorySummary summary;
+    summary.run = siloma::Tally{120, 100, 20};
+    for (int d = 1; d <= siloma::HistorySummary::DayCount; ++d)
+        summary.days.push_back(siloma::DaySummary{2026, 12, d, 250u + static_cast<std::uint32_t>(d), 200u});
+    for (int item = 0; item < siloma::Progress::ItemCount; ++item) {
+        const auto kana = siloma::Kana::ofItem(siloma::SymbolSetKind::Both, static_cast<std::uint8_t>(item));
+        summary.kana.push_back(siloma::KanaSummary{kana, 700, 600, 100, 1765886400000, 10,
+                                                   static_cast<std::uint32_t>(item % 11), 1200 + item});
+    }
+    for (int item = 0; item < 10; ++item)
+        summary.weakest.push_back(summary.kana[static_cast<std::size_t>(item * 7)].kana);
+    return summary;
+}
+
+// "Итоги" from a summary of a year of answers (142 kana, 30 days): the window
+// built, shown and painted once, then closed. The summary is made before the
+// clock starts: only the window's part is timed.
+void BM_TotalsWindow(benchmark::State& state)
+{
+    const siloma::HistorySummary summary = yearOfAnswers();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        siloma::TotalsWnd totals(summary, [] { return siloma::HistorySummary{}; });
+        PaintCounter paints;
+        paints.watch(totals.table(true)->viewport());
+        totals.show();
+        if (!processEventsUntil([&] { return paints.count(totals.table(true)->viewport()) > 0; })) {
+            state.SkipWithError("Итоги was not painted");
+            break;
+        }
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+BENCHMARK(BM_TotalsWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The shipped help text repeated to helpTextBytes, as Help.txt in the current directory.
 bool writeHelpText()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints one table of the figures against their targets:
 # the drill engine (engine_bench), the windows in the process (ui_bench: a press
-# of "Дальше!", the table windows, the help window) and start-up as whole
+# of "Дальше!", the table windows, the help window, "Итоги") and start-up as whole
 # processes against a bare Qt dialog (startup.py, offscreen and under Xvfb, there
 # inside a D-Bus session and outside one).
 # Usage: bash bench/run-all.sh [BUILD_DIR]; BUILD_DIR defaults to build/ and is

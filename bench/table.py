@@ -110,6 +110,8 @@ def main():
     timed("the context menu, first opened after start-up", ui,
           "BM_FirstContextMenu/iterations:20/repeats:5/manual_time", "ms", 20)
     timed("help window opened and closed, 100 KB text", ui, "BM_HelpWindow/repeats:5/manual_time", "ms", 20)
+    timed("\"Итоги\" shown over a year of answers (142 kana, 30 days), the window alone", ui,
+          "BM_TotalsWindow/repeats:5/manual_time", "ms", 100)
     timed("table pictures prepared after the first paint", ui,
           "BM_TablePicturesAfterFirstPaint/iterations:10/repeats:3/manual_time", "ms", None)
 

@@ -30,6 +30,8 @@ for need in "$bundle/siloma.exe" "$probe" "$template/system.reg"; do
   [ -e "$need" ] || { echo "screenshots-windows: $need is missing: build $build with Qt for Windows first" >&2; exit 1; }
 done
 extra_tools=setxkbmap
+# A screen as large as a learner's at 120 dpi: "Итоги" is wider than 1024 pixels there.
+xvfb_screen=1920x1200x24
 source "$root/tests/windows/program/winelib.sh"
 
 mkdir -p "$out" "$work/shots"

@@ -25,6 +25,8 @@ cmake --build "$build" --target siloma x11probe >/dev/null
 siloma="$build/siloma"
 probe="$build/tests/e2e/x11probe"
 # Starts Xvfb, sets $work and a trap that stops everything; provides the window helpers.
+# A screen as large as a learner's at 120 dpi: "Итоги" is wider than 1024 pixels there.
+xvfb_screen=1920x1200x24
 extra_tools="openbox xrdb setxkbmap"
 # shellcheck source=../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -38,6 +41,7 @@ DayChart::DayChart(QWidget* parent) : QWidget(parent)
 void DayChart::setDays(std::vector<DaySummary> days)
 {
     days_ = std::move(days);
+    current_ = static_cast<int>(days_.size()) - 1;
     remeasure();
     describe();
     updateGeometry();
@@ -122,9 +126,17 @@ void DayChart::paintEvent(QPaintEvent*)
         if (i > 0 && day.month != days_[static_cast<std::size_t>(i - 1)].month)
             painter.drawLine(column.left() - m.gap / 2 - 1, base, column.left() - m.gap / 2 - 1, base + m.labels);
     }
+    if (hasFocus() && current_ >= 0) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = barColumn(current_).united(labelRect(current_));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
     painter.setPen(text);
     painter.drawLine(m.scale, base, m.scale + static_cast<int>(days_.size()) * m.slot, base);
     // The scale: the busiest day's count at the height of its bar.
+    if (most == 0)
+        return;
     const QFontMetrics fm(font());
     painter.drawText(QRect(0, m.top - fm.height() / 2, m.scale - m.gap, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(most));
@@ -146,6 +158,40 @@ bool DayChart::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void DayChart::keyPressEvent(QKeyEvent* event)
+{
+    const int last = static_cast<int>(days_.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Left: choose(std::max(0, current_ - 1)); break;
+    case Qt::Key_Right: choose(std::min(last, current_ + 1)); break;
+    case Qt::Key_Home: choose(0); break;
+    case Qt::Key_End: choose(last); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void DayChart::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    choose(current_);
+}
+
+void DayChart::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void DayChart::choose(int day)
+{
+    if (day < 0 || day >= static_cast<int>(days_.size()))
+        return;
+    current_ = day;
+    notice_.say(dayText(days_[static_cast<std::size_t>(day)]));
+    update();
 }
 
 void DayChart::changeEvent(QEvent* event)

@@ -7,9 +7,12 @@
 // bars are filled on whole
 // pixels without smoothing, so their edges stay sharp at fractional scales too.
 // A screen reader gets the chart as text: the caption as its name, and each day
-// in its description ("5 января: 24 ответа, верно 20"); a bar's tool tip says the same.
+// in its description ("5 января: 24 ответа, верно 20"); a bar's tool tip says the
+// same. With the focus, the arrows, Home and End choose a day, framed, and each
+// day chosen (and the day current as the focus comes) is said at once.
 
 #include "HistorySummary.h"
+#include "ScreenReaderNotice.h"
 
 #include <QColor>
 #include <QWidget>
@@ -37,6 +40,10 @@ public:
     QRect labelRect(int i) const;
     // The label under bar i, as drawn.
     QString label(int i) const;
+    // The day chosen by the keys: the last (today) when the days are set; -1 without days.
+    int current() const { return current_; }
+    // What was said last of the chosen day, for tests.
+    QString lastSaid() const { return notice_.lastText(); }
 
     static inline const QColor RightColor{46, 139, 87};
     static inline const QColor MissedColor{205, 55, 55};
@@ -45,6 +52,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The lengths the layout is made of, from the widget's font.
@@ -60,8 +70,12 @@ private:
     std::uint32_t busiest() const;
     void describe();
 
+    void choose(int day);
+
     std::vector<DaySummary> days_;
     Metrics metrics_;
+    int current_ = -1;
+    ScreenReaderNotice notice_;
 };
 
 } // namespace siloma

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 
 namespace siloma {
@@ -64,7 +65,8 @@ QString dayText(const DaySummary& day)
     const QString date = dateOf(day);
     if (day.answers == 0)
         return date + QStringLiteral(": ответов не было");
-    return QStringLiteral("%1: %2, верно %3").arg(date, answers(day.answers)).arg(day.right);
+    // More right than answers is not a day to believe: never more right than answers.
+    return QStringLiteral("%1: %2, верно %3").arg(date, answers(day.answers)).arg(std::min(day.right, day.answers));
 }
 
 QString daysCaption(const std::vector<DaySummary>& days)

@@ -61,7 +61,8 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     tally_ = figuresLabel(QStringLiteral("Эта тренировка"), this);
     layout->addWidget(tally_);
     notKept_ = figuresLabel(QStringLiteral("Ответы не сохраняются"), this);
-    notKept_->setWordWrap(false);
+    // A long reason (a deep folder's path) wraps rather than widening the window.
+    notKept_->setWordWrap(true);
     layout->addWidget(notKept_);
 
     auto* grid = new QGridLayout;
@@ -106,6 +107,13 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     bindHandler(reset_, &QPushButton::clicked, this, &TotalsWnd::ResetClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The tables first, as the window has always had them, then the weakest, the
+    // chart and the buttons.
+    setTabOrder(hiragana_, katakana_);
+    setTabOrder(katakana_, weakest_);
+    setTabOrder(weakest_, chart_);
+    setTabOrder(chart_, drill_);
+    hiragana_->setFocus();
     showSummary(std::move(summary));
 }
 

@@ -372,12 +372,21 @@ def glyph_description():
 
 
 def learner_windows(s):
-    """The rows dialog and "Итоги", opened by their keys of the context menu."""
+    """The rows dialog and "Итоги", opened by their keys of the context menu;
+    in "Итоги", a kana's cell and the chart of the days."""
     s.keys("ctrl+l", expect=r".*Ряды для тренировки.*")
     s.keys("Tab", expect=r".*か き く け こ.*ка, ки, ку, кэ, ко.*")
     s.keys("Escape", expect=r"Дальше!.*")
     s.keys("ctrl+i", expect=r".*Итоги.*")
     s.keys("Down", expect=r".*か ка: .*")
+    # Past the katakana table and the weakest list, the chart of the days: its
+    # caption, then today with this run's answers, and the day before by the left
+    # arrow (the drill began today: no answers then).
+    day = r"\d+ \w+: (?:ответов не было|\d+ ответ\w*, верно \d+)"
+    since = s.orca.mark()
+    s.keys("Tab", "Tab", "Tab", expect=r".*Ответы за 30 дней, с \d+ \w+ по \d+ \w+.*")
+    s.orca.wait_said(since, r".*%s.*" % day)
+    s.keys("Left", expect=r".*\d+ \w+: ответов не было.*")
     s.keys("Escape", expect=r"Дальше!.*")
 
 

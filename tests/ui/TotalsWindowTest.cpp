@@ -85,7 +85,8 @@ TEST(TotalsText, CountsAgreeWithTheirNouns)
              Case{{2027, 6, 12, 21, 20}, u"12 июня: 21 ответ, верно 20"},
              Case{{2027, 8, 30, 24, 20}, u"30 августа: 24 ответа, верно 20"},
              Case{{2027, 12, 31, 111, 100}, u"31 декабря: 111 ответов, верно 100"},
-             Case{{2027, 13, 31, 1, 1}, u"31.13: 1 ответ, верно 1"}}) // clang-format on
+             Case{{2027, 13, 31, 1, 1}, u"31.13: 1 ответ, верно 1"},
+             Case{{2027, 1, 5, 3, 5}, u"5 января: 3 ответа, верно 3"}}) // clang-format on
         EXPECT_EQ(dayText(c.day), QString::fromUtf16(c.text)) << c.day.answers;
 
     EXPECT_EQ(runText(Tally{6, 3, 3}), QStringLiteral("Эта тренировка: 6 карточек, 3 верно, 3 ошибки"));
@@ -262,6 +263,22 @@ TEST(TotalsWnd, AFailedResetKeepsTheHistoryOnScreen)
     EXPECT_TRUE(totals.resetButton()->isEnabled());
 }
 
+// The focus starts in the hiragana table, as it always has, and Tab goes on
+// through the katakana, the weakest list and the chart to the buttons.
+TEST(TotalsWnd, TheTablesComeFirstInTheTabOrder)
+{
+    TotalsWnd totals(sample(), [] { return HistorySummary{}; });
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&totals));
+    std::vector<QWidget*> stops{QApplication::focusWidget()};
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*>{totals.table(false), totals.table(true), totals.mostMissedList(),
+                                            totals.dayChart(), totals.drillButton()}));
+}
+
 TEST(TotalsWnd, OnlyTheWeakestClosesTheWindowWithThatChoice)
 {
     TotalsWnd totals(sample());
@@ -286,6 +303,37 @@ TEST(DayChart, TellsEveryDayToScreenReaders)
     EXPECT_EQ(days[29], QStringLiteral("5 января: 24 ответа, верно 20"));
     EXPECT_EQ(chart.label(24), QStringLiteral("31"));
     EXPECT_EQ(chart.label(25), QStringLiteral("1"));
+}
+
+// With the focus, the keys choose a day, and each day chosen is said at once:
+// today's first, as the focus comes.
+TEST(DayChart, TheKeysChooseADayAndSayIt)
+{
+    DayChart chart;
+    chart.setDays(decemberToJanuary());
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+    chart.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chart.hasFocus());
+    EXPECT_EQ(chart.current(), 29);
+    EXPECT_EQ(chart.lastSaid(), QStringLiteral("5 января: 24 ответа, верно 20"));
+    struct Step {
+        Qt::Key key;
+        int day;
+        const char16_t* said;
+    };
+    // clang-format off
+    for (const Step& step : {
+             Step{Qt::Key_Right, 29, u"5 января: 24 ответа, верно 20"}, // the last day stays
+             Step{Qt::Key_Left, 28, u"4 января: ответов не было"},
+             Step{Qt::Key_Home, 0, u"7 декабря: ответов не было"},
+             Step{Qt::Key_Left, 0, u"7 декабря: ответов не было"},     // the first day stays
+             Step{Qt::Key_Right, 1, u"8 декабря: ответов не было"},
+             Step{Qt::Key_End, 29, u"5 января: 24 ответа, верно 20"}}) { // clang-format on
+        QTest::keyClick(&chart, step.key);
+        EXPECT_EQ(chart.current(), step.day) << step.key;
+        EXPECT_EQ(chart.lastSaid(), QString::fromUtf16(step.said)) << step.key;
+    }
 }
 
 // The bars stand for the days: the busiest day's fills its column, a day with
@@ -361,7 +409,11 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
     for (const int row : {57, 56, 52, 53, 58, 29, 20, 21, 22, 23})
         summary.weakest.push_back(Kana{Syllabary::Katakana, static_cast<std::uint8_t>(row)});
     summary.kept = false;
-    summary.notKeptReason = "журнал ответов ./siloma-history.db не открылся: диск полон";
+    // As long as a deep folder's path makes it: wider than the screen on one line.
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth)
+        folder += "/очень-глубокая-папка";
+    summary.notKeptReason = "журнал ответов " + folder + "/siloma-history.db не открылся: диск полон";
     TotalsWnd totals(summary, [] { return HistorySummary{}; });
     totals.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
@@ -373,9 +425,15 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
     for (QLabel* label : totals.findChildren<QLabel*>()) {
         if (!label->isVisible())
             continue;
+        if (label->wordWrap()) {
+            // A wrapped text needs its height at the width it was given.
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+            continue;
+        }
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
         EXPECT_LE(label->sizeHint().height(), label->height()) << label->text().toStdString();
     }
+    EXPECT_TRUE(totals.notKeptLabel()->isVisible());
     for (QPushButton* button : totals.findChildren<QPushButton*>())
         EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
 

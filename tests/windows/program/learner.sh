@@ -98,7 +98,7 @@ expect_most_missed() {
   # A click in the list below its entries gives it the focus; Home makes the
   # first entry current, and Ctrl+C copies the current entry.
   xdotool windowfocus --sync "$totals"
-  xdotool mousemove --window "$totals" $((width - 60)) $((height / 2)) click 1
+  xdotool mousemove --window "$totals" $((width - 60)) $((height * 3 / 8)) click 1
   park_pointer
   text=$(copied Home ctrl+c)
   for line in "$@"; do

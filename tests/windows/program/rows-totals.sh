@@ -13,17 +13,33 @@
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
 extra_tools=xclip
+# A screen as large as a learner's at 120 dpi: "Итоги" is wider than 1024 pixels there.
+xvfb_screen=1920x1200x24
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/learner.sh"
 
+# weakest_lines: the lines of the weakest list for the two missed kana of the
+# first run, $first missed twice and $third once, of their answers so far: those
+# of the first run, and one more in the second for each but the card on screen,
+# not yet judged ($row, once the second run has drawn its cards).
+weakest_lines() {
+  local first_answers=2 third_answers=1
+  if [ "${second_run:-0}" = 1 ]; then
+    [ "$row" -eq "$first" ] || first_answers=3
+    [ "$row" -eq "$third" ] || third_answers=2
+  fi
+  lines=("$(kana_of "$first") $(reading_of "$first"): 2 ошибки из $first_answers"
+    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из $third_answers")
+}
+
 # expect_totals WHAT TALLY: "Итоги" is shown with the pass's count TALLY and the
-# two missed kana of the first run, $first twice and $third once; Esc closes it.
+# weakest lines; Esc closes it.
 expect_totals() {
-  local totals
+  local totals lines
   totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
   expect_tally "$1" "$totals" "$2"
-  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
-    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
+  weakest_lines
+  expect_most_missed "$1" "$totals" "${lines[@]}"
   xdotool windowfocus --sync "$totals" key Escape
   wait_hidden "$totals" "Итоги"
 }
@@ -85,6 +101,7 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
 done
 [ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
+second_run=1
 xdotool key ctrl+i
 expect_totals "again" 'Эта тренировка: 10 карточек, 9 верно, 0 ошибок'
 
@@ -106,8 +123,8 @@ for words in 'Сбросить все итоги? Их нельзя будет �
 done
 xdotool windowfocus --sync "$question" key Escape
 wait_hidden "$question" "the question"
-expect_most_missed "reset declined" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки" \
-  "$(kana_of "$third") $(reading_of "$third"): 1 ошибка"
+weakest_lines
+expect_most_missed "reset declined" "$totals" "${lines[@]}"
 xdotool windowfocus --sync "$totals" key Escape
 wait_hidden "$totals" "Итоги"
 xdotool windowfocus --sync "$window" key Escape
