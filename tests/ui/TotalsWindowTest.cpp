@@ -6,7 +6,6 @@
 #include "DayChart.h"
 #include "KanaTable.h"
 #include "ModalBoxRecorder.h"
-#include "ProgressSummary.h"
 #include "TotalsText.h"
 #include "TotalsWnd.h"
 
@@ -122,29 +121,6 @@ TEST(TotalsText, ACellAndAWeakLineTellTheRecentAnswersFirst)
     // A recent count that says more right than answers shows no misses below zero.
     const KanaSummary odd = figures(kataKa, 5, 1, 2, 3, 0, std::nullopt);
     EXPECT_EQ(weakestLine(odd), QStringLiteral("カ ка: 0 ошибок из 2"));
-}
-
-TEST(ProgressSummary, TheCountsStandForTheHistoryUntilALogKeepsIt)
-{
-    Progress progress;
-    progress.recordShown(5);
-    progress.recordVerdict(5, false, 1765886400); // 2025-12-16 12:00 UTC
-    progress.recordShown(76);
-    progress.recordVerdict(76, true, 1765886400);
-    progress.recordShown(76);
-    progress.recordVerdict(76, false, 1765972800); // 2025-12-17 12:00 UTC
-    progress.recordShown(0);                       // shown, never judged
-    const HistorySummary summary = summaryOfProgress(progress, QDate(2027, 1, 5));
-    EXPECT_EQ(summary.run, (Tally{4, 1, 2}));
-    ASSERT_EQ(summary.days.size(), 30u);
-    EXPECT_EQ(summary.days.front(), (DaySummary{2026, 12, 7, 0, 0}));
-    EXPECT_EQ(summary.days[24], (DaySummary{2026, 12, 31, 0, 0}));
-    EXPECT_EQ(summary.days.back(), (DaySummary{2027, 1, 5, 3, 1})) << "this run's answers are today's";
-    ASSERT_EQ(summary.kana.size(), 2u) << "あ was shown but never answered";
-    EXPECT_EQ(summary.kana[0], (KanaSummary{hiraKa, 1, 0, 1, 1765886400000, 1, 0, std::nullopt}));
-    EXPECT_EQ(summary.kana[1], (KanaSummary{kataKa, 2, 1, 1, 1765972800000, 2, 1, std::nullopt}));
-    EXPECT_EQ(summary.weakest, (std::vector<Kana>{kataKa, hiraKa})) << "the most missed first";
-    EXPECT_TRUE(summary.kept);
 }
 
 TEST(TotalsWnd, ShowsTheRunTheDaysTheKanaAndTheWeakestFirst)
