@@ -78,22 +78,10 @@ open_window 525 204 "Справка" "$out/help.png"
 
 xdotool windowactivate --sync "$window" key Escape
 expect_exit_0 "screenshots"
-# The learner's windows, over chosen rows and a sample history of misses.
+# The learner's windows, over chosen rows and a sample month of answers.
 mkdir -p "$work/learner"
 printf '[Main]\nSelected=2\nShow=0\n[Practice]\nRows=1027\n' >"$work/learner/siloma.ini"
-cat >"$work/learner/siloma-progress.ini" <<'PROGRESS'
-siloma-progress 1
-あ 9 9 0 0
-い 9 8 1 1765800000
-ぬ 8 3 5 1765843200
-ね 7 4 3 1765843200
-め 8 6 2 1765700000
-ソ 9 3 6 1765843200
-ン 9 5 4 1765800000
-シ 8 6 2 1765700000
-ツ 9 7 2 1765600000
-end
-PROGRESS
+python3 "$root/scripts/sample-history.py" "$work/learner"
 start_siloma learner
 # learner_window KEY TITLE FILE: opens a window by its key in the context menu.
 learner_window() {
