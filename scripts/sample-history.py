@@ -31,17 +31,18 @@ KANA = {"あ": 1.0, "い": 0.9, "う": 0.95, "か": 0.9, "き": 0.85, "ぬ": 0.4
 def main():
     folder = Path(sys.argv[1])
     rng = random.Random(5)
-    today = int(time.time()) // 86400 * 86400 + 12 * 3600
+    # The last answer of each day an hour before now, that day: today's are in the past.
+    latest = int(time.time()) - 3600
     rows = []
     for back in range(29, -1, -1):
-        if rng.random() < 0.2:
+        if back and rng.random() < 0.2:
             continue  # a day off
-        day = (today - back * 86400) * 1000
-        for n in range(rng.randint(20, 90)):
+        day = (latest - back * 86400) * 1000
+        for n in range(rng.randint(20, 90), 0, -1):
             kana = rng.choice(list(KANA))
             # Better as the month goes on.
             right = rng.random() < min(1.0, KANA[kana] + (29 - back) * 0.01)
-            rows.append((day + n * 7000, kana, int(right), None, rng.randint(600, 4000)))
+            rows.append((day - n * 7000, kana, int(right), None, rng.randint(600, 4000)))
     db = sqlite3.connect(folder / "siloma-history.sqlite")
     db.executescript(SCHEMA)
     db.executemany("INSERT INTO answers VALUES (?, ?, ?, ?, ?)", rows)
