@@ -14,6 +14,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,12 +41,9 @@ public:
     // Runs FormDestroy, then destroys the window with its controls.
     ~TMainFormWnd() override;
 
-    // The glyph image lists: HiraganaList and KatakanaList from the compiled-in
-    // sheets, FullList (hiragana then katakana, 142 images) assembled by FormCreate.
-    siloma::ImageList HiraganaList;
-    siloma::ImageList KatakanaList;
-    siloma::ImageList FullList;
-    // The list the drill names.
+    // The list the drill names, of the glyph image lists: HiraganaList and
+    // KatakanaList from the compiled-in sheets, FullList (hiragana then katakana,
+    // 142 images). They are made when a glyph is first drawn, as a start shows none.
     const siloma::ImageList& imageList(siloma::GlyphListName name) const;
 
     // Handlers; each gets the control that raised its event. Every one runs
@@ -117,6 +115,14 @@ private:
     // What the window's end writes: the settings, then the progress, each behind
     // its own guard so that a failure of one does not keep the other.
     void saveAll();
+
+    struct GlyphLists {
+        siloma::ImageList HiraganaList;
+        siloma::ImageList KatakanaList;
+        siloma::ImageList FullList;
+    };
+    // Made by the first imageList().
+    mutable std::unique_ptr<const GlyphLists> glyphLists_;
 
     siloma::PracticeSession session_;
     // Speaks what each press of "Дальше!" put on screen, wherever the focus is.
