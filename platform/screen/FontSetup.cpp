@@ -11,6 +11,8 @@ namespace siloma {
 
 namespace {
 
+QString registeredFile;
+
 #if !defined(Q_OS_WIN)
 // Whether fontconfig lists a font of family (its system fonts and the ones the
 // application added), compared as fontconfig compares families: ignoring case
@@ -59,10 +61,17 @@ bool registerTahoma()
                                                              QStringLiteral("wine/fonts/tahoma.ttf"));
     for (const QString& file : candidates) {
         const int id = QFontDatabase::addApplicationFont(file);
-        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(TahomaFamily))
+        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(TahomaFamily)) {
+            registeredFile = file;
             return true;
+        }
     }
     return familyAvailable(TahomaFamily);
+}
+
+QString registeredTahomaFile()
+{
+    return registeredFile;
 }
 
 } // namespace siloma
