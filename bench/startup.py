@@ -422,9 +422,12 @@ def open_context_menu(display):
     before xdotool was started, the growth of the peak RSS in KiB)."""
     def after_paint(process, more, started):
         env = dict(os.environ, DISPLAY=display)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid)],
-                               env=env, capture_output=True, text=True, timeout=MENU_TIMEOUT_S)
-        windows = found.stdout.split()
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid)],
+                                   env=env, capture_output=True, text=True, timeout=MENU_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            found = None
+        windows = found.stdout.split() if found is not None else []
         if not windows:
             raise RuntimeError("the program's window was not found to open its context menu on")
         clicked_ms = (time.monotonic_ns() - started) / 1e6
@@ -638,11 +641,15 @@ def main():
                               for case in bus_cases for name, path in programs.items()}
                     results = measure(starts, args.runs, workroot)
                     # The first context menu, in the first bus case's setting.
-                    menu_case = bus_cases[0]
-                    menu_report = measure_context_menu(programs["program"],
-                                                       with_bus(env, BUS_CASES[menu_case][1](bus, workroot)),
-                                                       args.runs, workroot, display)
-                    menu_report["setting"] = platform_name(platform, menu_case)
+                    if shutil.which("xdotool") is None:
+                        print("xvfb: xdotool is not installed: the first context menu is not measured",
+                              file=sys.stderr)
+                    else:
+                        menu_case = bus_cases[0]
+                        menu_report = measure_context_menu(programs["program"],
+                                                           with_bus(env, BUS_CASES[menu_case][1](bus, workroot)),
+                                                           args.runs, workroot, display)
+                        menu_report["setting"] = platform_name(platform, menu_case)
                 for case in bus_cases:
                     figures = summary({name: results[(case, name)] for name in programs})
                     if case != "session" and "session" in bus_cases:
