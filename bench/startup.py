@@ -27,14 +27,23 @@ median of the ratios of neighbouring starts; peak memory at most GOAL_EXTRA_MIB
 above it, judged by the medians), saying plainly when it is missed; with --json,
 also writes them to a file for bench/table.py.
 
+Under Xvfb, the program's first context menu: in fresh starts after the
+first paint, the right button pressed on the main window (xdotool), timed from
+the program's receiving the press to the menu's first flush (the probe reports
+both), against GOAL_MENU_MS.
+
 Then, offscreen, the program alone starts alternately beside the files it may
 find in its folder: a small settings file (the additions off, as on a first
 start); the same with the additions on; those with a year of progress (a
-history of 100,000 answers); and a settings file of --large-settings-mib MiB
-whose section comes last, the most the reader ever has to read. Each against
-the small one, run by run: the median of the differences of neighbouring starts
-is what those files cost at start, in time to first paint and in peak memory
-up to it.
+progress file of 100,000 answers); those with a year of history (an answer log,
+siloma-history.sqlite, of 100,000 answers, made here with the program's schema);
+and a settings file of --large-settings-mib MiB whose section comes last, the
+most the reader ever has to read. Each against another, run by run: the median
+of the differences of neighbouring starts is what those files cost at start, in
+time to first paint and in peak memory up to it.
+
+With --windows-build, last, the Windows program under Wine against the
+baseline built alike (bench/windows-startup.sh), against GOAL_WINDOWS_RATIO.
 """
 
 import argparse
@@ -44,6 +53,7 @@ import random
 import select
 import shutil
 import signal
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -55,19 +65,21 @@ PAINT_TIMEOUT_S = 30
 SETTLE_S = 0.5
 GOAL_RATIO = 1.02
 GOAL_EXTRA_MIB = 1.5
+# The first opening of the context menu, from the request to its first paint.
+GOAL_MENU_MS = 20.0
+# The Windows program under Wine against the baseline built alike.
+GOAL_WINDOWS_RATIO = 1.10
 
 # What the time up to each trace point is spent on: the phase that the mark ends.
 PHASE_NAMES = {
     "QApplication": "process start to QApplication",
     "Tahoma font": "Tahoma font registered",
     "shuffled orders": "shuffled orders",
-    "glyph image lists": "glyph image lists (two sheets)",
     "screen-reader notice": "screen-reader notice",
     "main window layout": "main window layout",
     "main window density": "main window density, icon, handlers",
     "settings read": "settings read",
     "controls set": "controls set, glyph area cleared",
-    "full image list": "full image list assembled",
     "hiragana table window": "hiragana table window",
     "katakana table window": "katakana table window",
     "dialog built": "dialog and its controls built",
@@ -76,25 +88,44 @@ PHASE_NAMES = {
 }
 
 
-def read_report(read_fd, deadline_s):
-    """The probe's lines, read until it closes the pipe; empty if it never did."""
-    data = b""
+def read_lines(read_fd, deadline_s, last_phase, data=b""):
+    """The probe's lines up to and including the one of last_phase, read from
+    read_fd after data (what was read before); (those bytes, the rest read after
+    them). Empty bytes when the probe closed the pipe or the deadline passed
+    before that line."""
     deadline = time.monotonic() + deadline_s
+    end = b" " + last_phase.encode() + b"\n"
     while True:
+        found = data.find(end)
+        if found >= 0:
+            return data[:found + len(end)], data[found + len(end):]
         left = deadline - time.monotonic()
         ready, _, _ = select.select([read_fd], [], [], max(left, 0))
         if not ready:
-            return b""
+            return b"", data
         chunk = os.read(read_fd, 4096)
         if not chunk:
-            return data
+            return b"", data
         data += chunk
 
 
-def run_once(program, env, workdir):
+def parse_marks(report, started):
+    """The probe's lines as (phase, milliseconds since started, peak RSS in KiB,
+    processor milliseconds)."""
+    marks = []
+    for line in report.decode(errors="replace").splitlines():
+        nanoseconds, peak_kib, cpu_us, phase = line.split(" ", 3)
+        marks.append((phase, (int(nanoseconds) - started) / 1e6, int(peak_kib), int(cpu_us) / 1e3))
+    return marks
+
+
+def run_once(program, env, workdir, after_paint=None):
     """One start: (milliseconds to first paint, peak RSS in KiB, the trace marks
     as (phase, milliseconds since the spawn, peak RSS in KiB so far, processor
-    milliseconds so far))."""
+    milliseconds so far), and what after_paint returned). after_paint(process,
+    more, started), if given, is called once the window has painted and
+    settled, with more(phase, deadline_s), which gives the probe's next marks up
+    to that phase's, and the spawn's time (time.monotonic_ns())."""
     read_fd, write_fd = os.pipe()
     env = dict(env, FIRST_PAINT_FD=str(write_fd))
     log_path = os.path.join(workdir, "stderr.log")
@@ -103,21 +134,25 @@ def run_once(program, env, workdir):
         process = subprocess.Popen([program], cwd=workdir, env=env, pass_fds=(write_fd,),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_fd)
+    extra = None
     try:
-        report = read_report(read_fd, PAINT_TIMEOUT_S)
+        report, rest = read_lines(read_fd, PAINT_TIMEOUT_S, "first paint")
+        marks = parse_marks(report, started)
+        painted = marks[-1][1] if marks and marks[-1][0] == "first paint" else None
+        if painted is not None:
+            time.sleep(SETTLE_S)
+            if after_paint is not None:
+                def more(phase, deadline_s):
+                    nonlocal rest
+                    lines, rest = read_lines(read_fd, deadline_s, phase, rest)
+                    return parse_marks(lines, started)
+                extra = after_paint(process, more, started)
     finally:
         os.close(read_fd)
-    marks = []
-    for line in report.decode(errors="replace").splitlines():
-        nanoseconds, peak_kib, cpu_us, phase = line.split(" ", 3)
-        marks.append((phase, (int(nanoseconds) - started) / 1e6, int(peak_kib), int(cpu_us) / 1e3))
-    painted = marks[-1][1] if marks and marks[-1][0] == "first paint" else None
-    if painted is not None:
-        time.sleep(SETTLE_S)
-    # Not through Popen, which would reap the process and lose its resource usage.
-    os.kill(process.pid, signal.SIGTERM)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
+        # Not through Popen, which would reap the process and lose its resource usage.
+        os.kill(process.pid, signal.SIGTERM)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
     # The program ends on SIGTERM as its "Выход" ends it (exit code 0), the
     # baseline is ended by it.
     if painted is None or process.returncode not in (0, -signal.SIGTERM):
@@ -125,7 +160,7 @@ def run_once(program, env, workdir):
             detail = log.read().decode(errors="replace").strip()
         what = "painted no window" if painted is None else "did not run until it was ended"
         raise RuntimeError(f"{program} {what} (exit {process.returncode}): {detail}")
-    return painted, usage.ru_maxrss, marks
+    return painted, usage.ru_maxrss, marks, extra
 
 
 def free_display_number():
@@ -257,6 +292,46 @@ def year_of_progress(answers=100_000, seed=1):
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
+# The answer log's schema (platform/history/HistoryDatabase.h).
+HISTORY_SCHEMA = """
+CREATE TABLE answers(at INTEGER NOT NULL, kana TEXT NOT NULL, right INTEGER NOT NULL, typed TEXT,
+                     ms INTEGER NOT NULL);
+CREATE TABLE starting_totals(kana TEXT PRIMARY KEY, shown INTEGER NOT NULL, right INTEGER NOT NULL,
+                             missed INTEGER NOT NULL, last_missed INTEGER NOT NULL);
+"""
+HISTORY_APPLICATION_ID = 0x53494C4D  # "SILM"
+HISTORY_SCHEMA_VERSION = 1
+
+
+def year_of_history(path, answers=100_000, seed=1):
+    """Writes siloma-history.sqlite of a year of daily practice to path: answers
+    at moments through 2025 in order, over all 142 kana, about one in five
+    missed, a third self-graded (typed NULL), the rest typed; returns path."""
+    rng = random.Random(seed)
+    kana = list(HIRAGANA) + [chr(ord(k) + 0x60) for k in HIRAGANA]
+    year_start_ms = 1735689600 * 1000  # 2025-01-01 UTC
+    step_ms = 365 * 86400 * 1000 // answers
+    def rows():
+        # One at a time: held whole, they would be in the peak memory of every
+        # program this process starts.
+        for n in range(answers):
+            right = rng.random() >= 0.2
+            typed = None if n % 3 == 0 else ("ка" if right else "кс")
+            yield (year_start_ms + n * step_ms + rng.randrange(step_ms), rng.choice(kana), int(right), typed,
+                   rng.randrange(600, 6000))
+
+    database = sqlite3.connect(path)
+    try:
+        database.executescript(HISTORY_SCHEMA)
+        database.execute(f"PRAGMA application_id = {HISTORY_APPLICATION_ID}")
+        database.execute(f"PRAGMA user_version = {HISTORY_SCHEMA_VERSION}")
+        with database:
+            database.executemany("INSERT INTO answers VALUES (?, ?, ?, ?, ?)", rows())
+    finally:
+        database.close()
+    return path
+
+
 # What the program finds in its folder at start, by name: the files (name ->
 # bytes or the path of a file to copy), the case it is measured against and the goals for the difference
 # (milliseconds to first paint, MiB of peak memory; None: no goal).
@@ -266,6 +341,11 @@ def folder_cases(large_mib, workroot):
         "additions off": ({"siloma.ini": SMALL_SETTINGS}, None, None, None),
         "additions on": ({"siloma.ini": ADDITIONS_ON}, "additions off", 1.0, None),
         progress: ({"siloma.ini": ADDITIONS_ON, "siloma-progress.ini": year_of_progress()}, "additions on", 5.0, 1.0),
+        # The log is opened when first needed, which a start is not.
+        "additions on, a year of history (100,000 answers)": (
+            {"siloma.ini": ADDITIONS_ON,
+             "siloma-history.sqlite": year_of_history(os.path.join(workroot, "history.sqlite"))},
+            "additions on", 1.0, 0.1),
     }
     if large_mib > 0:
         # The bound scales with the file: 2 s and 64 MiB for a GiB.
@@ -320,13 +400,61 @@ def measure(starts, runs, workroot, folders=None):
                     continue
                 with open(os.path.join(workdir, file_name), "wb") as f:
                     f.write(content)
-            paint_ms, rss_kib, marks = run_once(path, env, workdir)
+            paint_ms, rss_kib, marks, _ = run_once(path, env, workdir)
             shutil.rmtree(workdir)
             if round_number > 0:
                 results[name]["paint_ms"].append(paint_ms)
                 results[name]["rss_kib"].append(rss_kib)
                 results[name]["marks"].append(marks)
     return results
+
+
+# Where the context menu is asked for: a point of the main window's own
+# background, left of the glyph area, at every density.
+MENU_CLICK_AT = (6, 6)
+MENU_TIMEOUT_S = 10
+
+
+def open_context_menu(display):
+    """An after_paint for run_once: presses the right button on the program's
+    main window (xdotool, on display) and returns (milliseconds from the
+    program's receiving the press to the menu's first flush, the same from just
+    before xdotool was started, the growth of the peak RSS in KiB)."""
+    def after_paint(process, more, started):
+        env = dict(os.environ, DISPLAY=display)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid)],
+                                   env=env, capture_output=True, text=True, timeout=MENU_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            found = None
+        windows = found.stdout.split() if found is not None else []
+        if not windows:
+            raise RuntimeError("the program's window was not found to open its context menu on")
+        clicked_ms = (time.monotonic_ns() - started) / 1e6
+        subprocess.run(["xdotool", "mousemove", "--window", windows[0], str(MENU_CLICK_AT[0]),
+                        str(MENU_CLICK_AT[1]), "click", "3"], env=env, check=True, timeout=MENU_TIMEOUT_S)
+        phases = {mark[0]: mark for mark in more("context menu shown", MENU_TIMEOUT_S)}
+        if "context menu requested" not in phases or "context menu shown" not in phases:
+            raise RuntimeError("the context menu was not shown after a right click")
+        requested, shown = phases["context menu requested"], phases["context menu shown"]
+        return shown[1] - requested[1], shown[1] - clicked_ms, shown[2] - requested[2]
+    return after_paint
+
+
+def measure_context_menu(program, env, runs, workroot, display):
+    """The first opening of the context menu, in runs fresh starts of program
+    (after one unmeasured): medians of open_context_menu's figures."""
+    figures = []
+    for round_number in range(runs + 1):
+        workdir = tempfile.mkdtemp(dir=workroot)
+        _, _, _, menu = run_once(program, env, workdir, open_context_menu(display))
+        shutil.rmtree(workdir)
+        if round_number > 0:
+            figures.append(menu)
+    return {"runs": runs, "from_request_ms": statistics.median(f[0] for f in figures),
+            "from_click_ms": statistics.median(f[1] for f in figures),
+            "max_from_request_ms": max(f[0] for f in figures),
+            "rss_growth_mib": statistics.median(f[2] for f in figures) / 1024}
 
 
 def breakdown(runs):
@@ -435,6 +563,30 @@ def folder_verdict(figures):
     return (", ".join(goals) or "none") + (", MISSED: " + "; ".join(missed) if missed else ", met" if goals else "")
 
 
+def windows_startup(build, runs):
+    """The Windows program's start-up under Wine against the baseline built alike
+    (bench/windows-startup.sh, which prints its own lines): its figures."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "windows-startup.sh")
+    done = subprocess.run(["bash", script, build, str(runs)], capture_output=True, text=True)
+    print(done.stdout, end="")
+    if done.returncode != 0:
+        raise RuntimeError(f"windows-startup.sh failed: {done.stderr.strip().splitlines()[-1:]}")
+    figures = {}
+    for line in done.stdout.splitlines():
+        words = line.split()
+        if line.strip().startswith("siloma.exe"):
+            figures["program_ms"] = float(words[1])
+        elif line.strip().startswith("startup_baseline (Qt::Window)"):
+            figures["baseline_ms"] = float(words[2])
+        elif line.strip().startswith("run by run"):
+            figures["pair_ratio"] = float(words[-1])
+    ratio = figures.get("pair_ratio")
+    if ratio is not None:
+        verdict = "met" if ratio <= GOAL_WINDOWS_RATIO else f"MISSED: {ratio:.3f} > {GOAL_WINDOWS_RATIO}"
+        print(f"wine goal (run-by-run ratio <= {GOAL_WINDOWS_RATIO}): {verdict}")
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the siloma executable")
@@ -448,6 +600,8 @@ def main():
                         "nothing listens); default session,none")
     parser.add_argument("--large-settings-mib", type=int, default=50,
                         help="size of the large settings file (default 50; 0: not measured)")
+    parser.add_argument("--windows-build", help="also measure under Wine: a build-windows folder made with Qt for "
+                        "Windows (bench/windows-startup.sh; not measured when not given)")
     parser.add_argument("--json", help="also write the figures to this file")
     args = parser.parse_args()
 
@@ -462,6 +616,7 @@ def main():
             parser.error(f"unknown bus {case}")
 
     report = {}
+    menu_report = None
     with tempfile.TemporaryDirectory(prefix="siloma-startup-") as workroot, session_bus() as bus:
         if bus is None and "session" in bus_cases:
             raise RuntimeError("dbus-daemon is not installed: no start inside a D-Bus session can be measured")
@@ -485,6 +640,16 @@ def main():
                     starts = {(case, name): (path, with_bus(env, BUS_CASES[case][1](bus, workroot)))
                               for case in bus_cases for name, path in programs.items()}
                     results = measure(starts, args.runs, workroot)
+                    # The first context menu, in the first bus case's setting.
+                    if shutil.which("xdotool") is None:
+                        print("xvfb: xdotool is not installed: the first context menu is not measured",
+                              file=sys.stderr)
+                    else:
+                        menu_case = bus_cases[0]
+                        menu_report = measure_context_menu(programs["program"],
+                                                           with_bus(env, BUS_CASES[menu_case][1](bus, workroot)),
+                                                           args.runs, workroot, display)
+                        menu_report["setting"] = platform_name(platform, menu_case)
                 for case in bus_cases:
                     figures = summary({name: results[(case, name)] for name in programs})
                     if case != "session" and "session" in bus_cases:
@@ -544,9 +709,20 @@ def main():
                      f"({figures['extra_cpu_ms']:+.2f} ms of processor time), {figures['extra_mib']:+.2f} MiB; "
                      f"goal: {folder_verdict(figures)}")
         print(line + f" (medians of {folder_report['runs']} runs, offscreen)")
+    if menu_report is not None:
+        print(f"context menu, first opening ({menu_report['setting']}): from the right button's press to the "
+              f"menu's first paint {menu_report['from_request_ms']:.2f} ms (at most "
+              f"{menu_report['max_from_request_ms']:.2f} ms), from just before xdotool was started "
+              f"{menu_report['from_click_ms']:.2f} ms, peak RSS {menu_report['rss_growth_mib']:+.2f} MiB; goal "
+              f"<= {GOAL_MENU_MS:g} ms: {'met' if menu_report['from_request_ms'] <= GOAL_MENU_MS else 'MISSED'} "
+              f"(medians of {menu_report['runs']} starts)")
+    windows_report = None
+    if args.windows_build:
+        windows_report = windows_startup(args.windows_build, args.runs)
     if args.json:
         with open(args.json, "w") as out:
-            json.dump({"platforms": report, "folder": folder_report}, out, indent=1)
+            json.dump({"platforms": report, "folder": folder_report, "context_menu": menu_report,
+                       "windows": windows_report}, out, indent=1)
 
 
 if __name__ == "__main__":

@@ -80,6 +80,9 @@ print(f"start-up to the shown window under Wine, median of {len(program)} altern
 print(f"  siloma.exe                          {p:7.0f} ms  (min {min(program)}, max {max(program)})")
 print(f"  startup_baseline (Qt::Window)       {b:7.0f} ms  (min {min(baseline)}, max {max(baseline)})")
 print(f"  ratio                               {p / b:7.2f}")
+# Each start against the baseline start beside it, as startup.py judges its goal.
+pairs = statistics.median(x / y for x, y in zip(program, baseline))
+print(f"  run by run (median of pair ratios)  {pairs:7.3f}")
 print(f"  startup_baseline as a Qt::Dialog    {d:7.0f} ms  (min {min(dialog)}, max {max(dialog)})")
 print(f"  Qt's Direct3D question costs        {b - d:7.0f} ms under Wine")
 PY

@@ -12,11 +12,11 @@ shift || true
 run_packages=(
   build-essential cmake pkg-config ccache libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
-  fonts-wine
+  libfontconfig-dev fonts-wine
 )
 test_packages=(
   libgtest-dev libbenchmark-dev googletest python3
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev
   fonts-ipafont-gothic fonts-paratype fonts-dejavu-core
   xvfb xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils libx11-dev libsm-dev openbox xclip
   desktop-file-utils appstream dpkg-dev

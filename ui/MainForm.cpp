@@ -56,10 +56,7 @@ void showTableWindow(TableWindow* table, bool keepFocus)
 } // namespace
 
 TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
-    : QDialog(parent, mainWindowFlags),
-      HiraganaList(siloma::hiraganaGlyphs()),
-      KatakanaList(siloma::afterStartupMark(siloma::katakanaGlyphs(), "glyph image lists")),
-      session_(*this, orders)
+    : QDialog(parent, mainWindowFlags), session_(*this, orders)
 {
     siloma::startupMark("screen-reader notice");
     setupUi(this);
@@ -136,9 +133,6 @@ void TMainFormWnd::FormCreate(QObject*)
     describeCard();
     showDrillState(session_.drillState());
     siloma::startupMark("controls set");
-    FullList.appendAll(HiraganaList);
-    FullList.appendAll(KatakanaList);
-    siloma::startupMark("full image list");
     HiraganaWnd = new THiraganaDisplayWnd(this);
     siloma::startupMark("hiragana table window");
     KatakanaWnd = new TKatakanaDisplayWnd(this);
@@ -285,10 +279,16 @@ void TMainFormWnd::FillSymbolArea()
 
 const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) const
 {
+    if (glyphLists_ == nullptr) {
+        auto lists = std::make_unique<GlyphLists>(GlyphLists{siloma::hiraganaGlyphs(), siloma::katakanaGlyphs(), {}});
+        lists->FullList.appendAll(lists->HiraganaList);
+        lists->FullList.appendAll(lists->KatakanaList);
+        glyphLists_ = std::move(lists);
+    }
     switch (name) {
-    case siloma::GlyphListName::Hiragana: return HiraganaList;
-    case siloma::GlyphListName::Katakana: return KatakanaList;
-    case siloma::GlyphListName::Full: return FullList;
+    case siloma::GlyphListName::Hiragana: return glyphLists_->HiraganaList;
+    case siloma::GlyphListName::Katakana: return glyphLists_->KatakanaList;
+    case siloma::GlyphListName::Full: return glyphLists_->FullList;
     }
     throw std::invalid_argument("imageList: no such glyph list");
 }

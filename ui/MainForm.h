@@ -14,6 +14,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,12 +42,9 @@ public:
     // destroys the window with its controls.
     ~TMainFormWnd() override;
 
-    // The glyph image lists: HiraganaList and KatakanaList from the compiled-in
-    // sheets, FullList (hiragana then katakana, 142 images) assembled by FormCreate.
-    siloma::ImageList HiraganaList;
-    siloma::ImageList KatakanaList;
-    siloma::ImageList FullList;
-    // The list the drill names.
+    // The list the drill names, of the glyph image lists: HiraganaList and
+    // KatakanaList from the compiled-in sheets, FullList (hiragana then katakana,
+    // 142 images). They are made when a glyph is first drawn, as a start shows none.
     const siloma::ImageList& imageList(siloma::GlyphListName name) const;
 
     // Handlers; each gets the control that raised its event. Every one runs
@@ -127,6 +125,14 @@ private:
     // The settings file, unless it was written since the last handler that may
     // change it; a failed write leaves it unsaved.
     void saveSettings();
+
+    struct GlyphLists {
+        siloma::ImageList HiraganaList;
+        siloma::ImageList KatakanaList;
+        siloma::ImageList FullList;
+    };
+    // Made by the first imageList().
+    mutable std::unique_ptr<const GlyphLists> glyphLists_;
 
     siloma::PracticeSession session_;
     // Whether the settings file may differ from what the session would write now:

@@ -1,6 +1,8 @@
 #include "Density.h"
 
 #include "DisplayScaling.h"
+#include "FontSetup.h"
+#include "FontTables.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace siloma {
@@ -47,6 +50,15 @@ int designPixelHeight(qreal pointSize)
 
 FontUnits fontUnitsOf(const QFont& font)
 {
+    // Tahoma registered from its file: the tables read from the file. Loading the
+    // font through Qt's database (QRawFont) costs fontconfig's whole match, at a
+    // size that nothing is drawn in.
+    if (font.family().compare(TahomaFamily, Qt::CaseInsensitive) == 0) {
+        if (const QString file = registeredTahomaFile(); !file.isEmpty()) {
+            if (const std::optional<FontUnits> units = fontUnitsOfFile(file))
+                return *units;
+        }
+    }
     const QRawFont raw = QRawFont::fromFont(font);
     if (raw.isValid()) {
         const QByteArray os2 = raw.fontTable("OS/2");

@@ -32,6 +32,8 @@ struct FontUnits {
 
 // The metrics that Windows takes for a font's text height: usWinAscent and
 // usWinDescent of its OS/2 table, else its ascent and descent as Qt reports them.
+// For the Tahoma that registerTahoma() registered, the tables are read from its
+// file (FontTables.h), which loads no font.
 FontUnits fontUnitsOf(const QFont& font);
 
 // Text height of a font with the given character height (pixels per em): ascent

@@ -14,4 +14,9 @@ inline const QString TahomaFamily = QStringLiteral("Tahoma");
 // Needs a QGuiApplication; safe to call more than once.
 bool registerTahoma();
 
+// The file that registerTahoma() registered Tahoma from, the one Qt then uses for
+// the family; empty when it registered none (the system has Tahoma itself, or
+// no copy was found).
+QString registeredTahomaFile();
+
 } // namespace siloma

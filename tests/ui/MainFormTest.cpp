@@ -34,12 +34,16 @@ TEST_F(MainWindowTest, WithoutSettingsItStartsBlankOnBothAndGlyphFirst)
     EXPECT_TRUE(isAllWhite(w.SymbolDisplay->surface()));
     EXPECT_FALSE(w.session().cycle().symbolShown());
     EXPECT_FALSE(w.session().cycle().pronShown());
-    EXPECT_EQ(w.HiraganaList.count(), 71);
-    EXPECT_EQ(w.KatakanaList.count(), 71);
-    ASSERT_EQ(w.FullList.count(), 142);
-    for (const auto& [full, source, row] : {std::tuple{0, &w.HiraganaList, 0}, std::tuple{70, &w.HiraganaList, 70},
-                                            std::tuple{71, &w.KatakanaList, 0}, std::tuple{141, &w.KatakanaList, 70}})
-        EXPECT_EQ(w.FullList.mask(full), source->mask(row)) << full;
+    using siloma::GlyphListName;
+    const siloma::ImageList& hiragana = w.imageList(GlyphListName::Hiragana);
+    const siloma::ImageList& katakana = w.imageList(GlyphListName::Katakana);
+    const siloma::ImageList& fullList = w.imageList(GlyphListName::Full);
+    EXPECT_EQ(hiragana.count(), 71);
+    EXPECT_EQ(katakana.count(), 71);
+    ASSERT_EQ(fullList.count(), 142);
+    for (const auto& [full, source, row] : {std::tuple{0, &hiragana, 0}, std::tuple{70, &hiragana, 70},
+                                            std::tuple{71, &katakana, 0}, std::tuple{141, &katakana, 70}})
+        EXPECT_EQ(fullList.mask(full), source->mask(row)) << full;
 }
 
 TEST_F(MainWindowTest, TheFocusStartsOnTheSelectedItemOfTheSymbolSet)
@@ -70,7 +74,9 @@ TEST_P(PressSequence, EachPressShowsWhatTheOrderSays)
     TMainFormWnd& w = build(); // orders 0, 1, 2, ...
     choose(w.SymbolSet, GetParam().set);
     choose(w.ShowFirst, GetParam().order);
-    const siloma::ImageList* lists[] = {&w.HiraganaList, &w.KatakanaList, &w.FullList};
+    const siloma::ImageList* lists[] = {&w.imageList(siloma::GlyphListName::Hiragana),
+                                        &w.imageList(siloma::GlyphListName::Katakana),
+                                        &w.imageList(siloma::GlyphListName::Full)};
     const siloma::ImageList& list = *lists[GetParam().set];
 
     int press = 0;
@@ -98,7 +104,7 @@ TEST_F(MainWindowTest, BothDrawsKatakanaItemsFromTheFullListWithTheirRowsReading
     TMainFormWnd& w = build(siloma::test::bothStartsWith(116)); // ヲ, read "о"
     choose(w.ShowFirst, 2);
     QTest::mouseClick(w.ShowNextBtn, Qt::LeftButton);
-    EXPECT_TRUE(showsExactly(w.SymbolDisplay->surface(), w.KatakanaList.mask(116 - 71)));
+    EXPECT_TRUE(showsExactly(w.SymbolDisplay->surface(), w.imageList(siloma::GlyphListName::Katakana).mask(116 - 71)));
     EXPECT_EQ(w.RusPron->text(), QStringLiteral("о"));
 }
 

@@ -58,9 +58,9 @@ TEST(StartupTrace, TheMainWindowMarksEachStepOfItsCreationInOrder)
         siloma::test::ScriptedSource source = siloma::test::alwaysFirst();
         siloma::ShuffledOrders orders(source);
         TMainFormWnd window(orders);
-        EXPECT_EQ(takeMarks(), (Marks{"glyph image lists", "screen-reader notice", "main window layout",
-                                      "main window density", "settings read", "controls set", "full image list",
-                                      "hiragana table window", "katakana table window"}));
+        EXPECT_EQ(takeMarks(),
+                  (Marks{"screen-reader notice", "main window layout", "main window density", "settings read",
+                         "controls set", "hiragana table window", "katakana table window"}));
     }
     EXPECT_EQ(takeMarks(), Marks{}) << "destroying the window marks nothing";
 }
