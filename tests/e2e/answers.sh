@@ -32,7 +32,7 @@ expect_log() {
   local what=$1 file=$2 got want
   shift 2
   [ -f "$file" ] || fail "$what: no $(basename "$file"): $(ls -A "$(dirname "$file")" | tr '\n' ' ')"
-  got=$(read_log "$file" 2>&1) || fail "$what: the log cannot be read: $got"
+  got=$(read_log "$file") || fail "$what: the log cannot be read (python3 said why above)"
   want=$(printf '%s\n' "$@" "integrity: ok")
   [ "$got" = "$want" ] || fail "$what: the log holds
 $got
