@@ -1,10 +1,9 @@
 #!/usr/bin/python3
 """box-text.py APPLICATION: prints what the accessibility tree (AT-SPI) holds of
 the message boxes that a program shows: for each shown alert of the application
-(a message box), its role, then
-the name of each of its parts with a name (its text, its buttons), one a line.
-Exit 1 when the program shows none. Reads the session bus of the environment;
-Debian's python3-gi gives Atspi."""
+(a message box), its role, then the name of each of its parts with a name (its
+text, its buttons), one a line. Exit 1 when the program shows none. Reads the
+session bus of the environment; Debian's python3-pyatspi brings Atspi."""
 import sys
 
 import gi

@@ -46,6 +46,8 @@ source "$(dirname "$0")/answers.sh"
 
 settings=$'[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\n'
 
+# box_shown: the accessibility tree shows a message box of the program; what it
+# holds is in $work/box.txt.
 box_shown() {
   timeout 10 /usr/bin/python3 "$box_text" Siloma >"$work/box.txt" 2>"$work/box.log"
 }
