@@ -39,3 +39,25 @@ $got
 and not
 $want"
 }
+
+# expect_times WHAT FILE SINCE: every answer of the log FILE was judged between
+# SINCE and now (milliseconds since 1970 UTC, as "at" counts them), in the order
+# stored, each "ms" from its card's first face no longer than since SINCE.
+expect_times() {
+  local what=$1 file=$2 since=$3 now got copy="$work/log-copy"
+  now=$(date +%s%3N)
+  read_log "$file" >/dev/null || fail "$what: the log cannot be read (python3 said why above)"
+  got=$(python3 - "$copy/log.sqlite" "$since" "$now" <<'PY'
+import sqlite3, sys
+since, now = int(sys.argv[2]), int(sys.argv[3])
+last = since
+for rowid, at, ms in sqlite3.connect(sys.argv[1]).execute("SELECT rowid, at, ms FROM answers ORDER BY rowid"):
+    if not last <= at <= now:
+        print("answer %d at %d, not between %d and %d" % (rowid, at, last, now))
+    if not 0 <= ms <= at - since:
+        print("answer %d took %d ms, judged %d ms after the test began" % (rowid, ms, at - since))
+    last = max(last, at)
+PY
+) || fail "$what: the log's times cannot be read"
+  [ -z "$got" ] || fail "$what: $got"
+}

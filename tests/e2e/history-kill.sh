@@ -5,7 +5,8 @@
 # for k = 1, 2 and 5 in turn, in one folder. After each kill the log,
 # siloma-history.sqlite, is whole (PRAGMA integrity_check) and holds every answer
 # judged so far, each with its kana, verdict and what was typed; each run
-# appends after the last, and a last run that ends by "Выход" keeps them all.
+# appends after the last, and a last run that ends by "Выход" keeps them all,
+# each judged at a time of the test's own, in order.
 # Usage: history-kill.sh SILOMA X11PROBE SOURCE_DIR. Exit 77 (skipped) without the tools.
 set -euo pipefail
 siloma=$1 probe=$2 source_dir=$3
@@ -21,6 +22,7 @@ source "$(dirname "$0")/answers.sh"
 
 settings=$'[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\n'
 log=$work/learner/siloma-history.sqlite
+began=$(date +%s%3N)
 
 # answer_cards WHAT COUNT: COUNT new cards, every third answered wrong ("кс"),
 # the others right.
@@ -49,5 +51,6 @@ xdotool key Escape
 expect_exit_0 "after the kills"
 expect_log "after the kills" "$log" "${answered[@]}"
 [ "${#answered[@]}" -eq 10 ] || fail "the test answered ${#answered[@]} cards, not 10"
+expect_times "after the kills" "$log" "$began"
 
 echo "PASS"
