@@ -7,7 +7,8 @@
 # in one folder. After each kill .\siloma-history.sqlite, read here with python3's
 # sqlite3, is whole and holds every answer judged so far with its kana, verdict
 # and what was typed; started again, the program appends after them, and a last
-# run that ends by "Выход" keeps them all.
+# run that ends by "Выход" keeps them all, each judged at a time of the test's
+# own (Windows' clock is the host's), in order.
 # Usage: history-kill.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
@@ -19,6 +20,7 @@ setxkbmap -layout us,ru || fail "setxkbmap cannot set the layouts"
 
 settings=$'[Main]\r\nSelected=0\r\n[Practice]\r\nTypedAnswers=1\r\n'
 log=$work/learner/siloma-history.sqlite
+began=$(date +%s%3N)
 
 # answer_cards WHAT COUNT: COUNT new cards, every second answered wrong ("кс"),
 # the others right.
@@ -49,5 +51,6 @@ xdotool key Escape
 expect_exit_0 "after the kills"
 expect_log "after the kills" "$log" "${answered[@]}"
 [ "${#answered[@]}" -eq 6 ] || fail "the test answered ${#answered[@]} cards, not 6"
+expect_times "after the kills" "$log" "$began"
 
 echo "PASS"
