@@ -376,7 +376,10 @@ def learner_windows(s):
     s.keys("ctrl+l", expect=r".*Ряды для тренировки.*")
     s.keys("Tab", expect=r".*か き く け こ.*ка, ки, ку, кэ, ко.*")
     s.keys("Escape", expect=r"Дальше!.*")
+    # "Итоги" opens on its chart of days; Tab goes on to the hiragana table, whose
+    # second row is read with its counts.
     s.keys("ctrl+i", expect=r".*Итоги.*")
+    s.keys("Tab", expect=r".*Хирагана.*")
     s.keys("Down", expect=r".*か ка: .*")
     s.keys("Escape", expect=r"Дальше!.*")
 
