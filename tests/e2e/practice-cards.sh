@@ -11,6 +11,10 @@ sheet=$source_dir/assets/hiragana.pbm
 readings=(а и у э о ка ки ку кэ ко са щи/си су сэ со та ти цу тэ то на ни ну нэ но
   ха/ва хи фу хэ/э хо ма ми му мэ мо я ю ё ра ри ру рэ ро ва н о га ги гу гэ го
   дза дзи дзу дзэ дзо да ди/дзи дзу дэ до ба би бу бэ бо па пи пу пэ по)
+# The hiragana of the 71 rows, in the same order.
+hiragana=(あ い う え お か き く け こ さ し す せ そ た ち つ て と な に ぬ ね の は ひ ふ へ ほ
+  ま み む め も や ゆ よ ら り る れ ろ わ ん を が ぎ ぐ げ ご ざ じ ず ぜ ぞ だ ぢ づ で ど
+  ば び ぶ べ ぼ ぱ ぴ ぷ ぺ ぽ)
 # The Latin keys of the ЙЦУКЕН letters that the readings use.
 declare -A latin_key=([а]=f [б]=, [в]=d [г]=u [д]=l [ё]=\` [з]=p [и]=b [к]=r [м]=v [н]=y [о]=j [п]=g [р]=h
   [с]=c [т]=n [у]=e [ф]=a [х]=[ [ц]=w [щ]=o [э]=\' [ю]=. [я]=z)
@@ -54,11 +58,14 @@ verdict_shown() {
 }
 
 # answer WHAT TEXT VERDICT: types TEXT into the reading box, Enter; the box shows
-# the verdict ("right" in green, "wrong" in red).
+# the verdict ("right" in green, "wrong" in red). Each answer is added to
+# answered as the log must hold it: "KANA RIGHT TYPED" (answers.sh).
+answered=()
 answer() {
   xdotool type --delay 60 "$2"
   xdotool key Return
   poll 5 verdict_shown "$3" || fail "$1: typed '$2' for row $row, no $3 verdict (red $red, green $green)"
+  answered+=("${hiragana[$row]} $([ "$3" = right ] && echo 1 || echo 0) $2")
 }
 
 # card_then WHAT ROW HOW: the next card is ROW (any when empty) and is answered

@@ -6,7 +6,8 @@
 # the missed cards coming back four cards later, and after a restart the
 # choices as they were left, a click on a choice while an answer is typed, and
 # self-grading alone (the cards and verdicts read as practice-cards.sh reads
-# them).
+# them). Every judged answer is in the log, siloma-history.sqlite, after each run:
+# the typed ones with what was typed, "Не знал" as a self-graded miss.
 # Usage: practice.sh SILOMA X11PROBE SOURCE_DIR. Exit 77 (skipped) without the tools.
 set -euo pipefail
 siloma=$1 probe=$2 source_dir=$3
@@ -21,6 +22,7 @@ set_xft_dpi 120
 setxkbmap -layout us,ru || fail "setxkbmap cannot set the layouts"
 
 source "$(dirname "$0")/practice-cards.sh"
+source "$(dirname "$0")/answers.sh"
 
 # 1. Off, as on a first start of "Хирагана": the reading box takes no typing;
 #    the Menu key opens the context menu, whose first item turns typed answers
@@ -55,6 +57,7 @@ settings_line "first run" '\[Practice\]'
 settings_line "first run" 'TypedAnswers=1'
 settings_line "first run" 'MissedAgain=1'
 settings_line "first run" 'Selected=0'
+expect_log "first run" "$dir/siloma-history.sqlite" "${answered[@]}"
 
 # 3. Started again: both additions are on as they were left. Shift+F10 opens the
 #    menu, Esc closes it with nothing changed.
@@ -76,9 +79,10 @@ expect_exit_0 "second run"
 settings_line "second run" 'TypedAnswers=1'
 settings_line "second run" 'MissedAgain=1'
 settings_line "second run" 'Selected=2'
+expect_log "second run, after the first" "$dir/siloma-history.sqlite" "${answered[@]}"
 
 # 5. "Оценивать себя" alone, under "Одновременно": Backspace ("Не знал") marks
-#    the card on screen missed, and the progress is kept.
+#    the card on screen missed, and the log keeps it as a self-graded miss.
 start_siloma grader $'[Main]\nSelected=0\nShow=2\n[Practice]\nSelfGrading=1\n'
 next_card "self-grading alone"
 xdotool key BackSpace
@@ -86,6 +90,6 @@ poll 5 verdict_shown wrong || fail "self-grading alone: Backspace marked nothing
 xdotool key Escape
 expect_exit_0 "self-grading run"
 settings_line "self-grading run" 'SelfGrading=1'
-[ -s "$dir/siloma-progress.ini" ] || fail "self-grading run: no progress kept"
+expect_log "self-grading run" "$dir/siloma-history.sqlite" "${hiragana[$row]} 0 -"
 
 echo "PASS"

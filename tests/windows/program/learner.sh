@@ -1,7 +1,9 @@
 # Shared by the tests of the learner's additions in siloma.exe under Wine:
 # sourced after winelib.sh, with $window_probe set (WindowProbe.c). Cards are told
 # apart by their glyphs (compared with the glyph sheets), a verdict by the red of
-# the reading box, the texts of "Итоги" by copying them through the clipboard.
+# the reading box, the texts of "Итоги" by copying them through the clipboard,
+# the log of answers by reading it back (answers.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/answers.sh"
 
 # The hiragana and the readings of the 71 rows; each katakana sits 0x60 above
 # its hiragana.
@@ -88,38 +90,42 @@ expect_tally() {
   [ "$text" = "$3" ] || fail "$1: \"Итоги\" counts '$text', not '$3'"
 }
 
-# expect_most_missed WHAT WINDOW LINE...: the list of the most missed kana holds
-# the LINEs, in order, each followed by the day of the last miss, and no more.
+# expect_most_missed WHAT WINDOW LINE...: the list of the weakest kana holds the
+# LINEs, in order, each followed by the day of the last miss (and the typical
+# time of an answer, which the test cannot know), and no more.
 expect_most_missed() {
   local what=$1 totals=$2 width height text line today
   shift 2
   today=$(date +%d.%m.%Y)
   read -r width height < <(client_size "$totals" | tr x ' ')
-  # A click in the list below its entries gives it the focus; Home makes the
-  # first entry current, and Ctrl+C copies the current entry.
+  # A click in the list (at the window's top right) below its entries gives it
+  # the focus; Home makes the first entry current, and Ctrl+C copies the current
+  # entry.
   xdotool windowfocus --sync "$totals"
   xdotool mousemove --window "$totals" $((width - 60)) $((height * 3 / 8)) click 1
   park_pointer
   text=$(copied Home ctrl+c)
   for line in "$@"; do
-    [ "$text" = "$line, последняя $today" ] || fail "$what: the most missed list holds '$text', not '$line, последняя $today'"
+    [ "${text%%, обычно *}" = "$line, последняя $today" ] ||
+      fail "$what: the weakest list holds '$text', not '$line, последняя $today'"
     text=$(copied Down ctrl+c)
   done
-  [ "$text" = "${line}, последняя $today" ] || fail "$what: the most missed list holds more: '$text'"
+  [ "${text%%, обычно *}" = "${line}, последняя $today" ] || fail "$what: the weakest list holds more: '$text'"
 }
 
-# expect_progress WHAT "SHOWN RIGHT MISSED" "KANA MISSED"...: .\siloma-progress.ini
-# of the last run is the program's own text, and its counts add up to SHOWN,
-# RIGHT and MISSED; each KANA was missed MISSED times, and no other kana was.
-expect_progress() {
-  local what=$1 want=$2 file="$dir/siloma-progress.ini" sums misses
+# expect_answers WHAT "RIGHT MISSED" "KANA MISSED"...: .\siloma-history.sqlite
+# of the last run, written by siloma.exe and read here with python3's sqlite3
+# (answers.sh), is whole and holds RIGHT answers right and MISSED missed; each
+# KANA was missed MISSED times, and no other kana was.
+expect_answers() {
+  local what=$1 want=$2 file="$dir/siloma-history.sqlite" rows sums misses
   shift 2
-  [ -f "$file" ] || fail "$what: no siloma-progress.ini in the current folder: $(ls -A "$dir" | tr '\n' ' ')"
-  head -n1 "$file" | tr -d '\r' | grep -qx 'siloma-progress 1' || fail "$what: progress file: $(cat "$file")"
-  tail -n1 "$file" | tr -d '\r' | grep -qx 'end' || fail "$what: the progress file does not end: $(cat "$file")"
-  sums=$(tr -d '\r' <"$file" | awk 'NF == 5 {s += $2; r += $3; m += $4} END {print s + 0, r + 0, m + 0}')
-  [ "$sums" = "$want" ] || fail "$what: the progress counts $sums (shown, right, missed), not $want: $(cat "$file")"
-  misses=$(tr -d '\r' <"$file" | awk 'NF == 5 && $4 > 0 {print $1, $4}' | sort)
-  [ "$misses" = "$(printf '%s\n' "$@" | sort)" ] ||
-    fail "$what: the progress counts the misses $(echo $misses), not $*: $(cat "$file")"
+  [ -f "$file" ] || fail "$what: no siloma-history.sqlite in the current folder: $(ls -A "$dir" | tr '\n' ' ')"
+  rows=$(read_log "$file") || fail "$what: the log cannot be read (python3 said why above)"
+  [ "$(tail -n1 <<<"$rows")" = "integrity: ok" ] || fail "$what: the log is not whole: $rows"
+  rows=$(sed '$d' <<<"$rows")
+  sums=$(awk 'NF {r += $2 == 1; m += $2 == 0} END {print r + 0, m + 0}' <<<"$rows")
+  [ "$sums" = "$want" ] || fail "$what: the log counts $sums (right, missed), not $want: $rows"
+  misses=$(awk '$2 == 0 {n[$1]++} END {for (k in n) print k, n[k]}' <<<"$rows" | sort)
+  [ "$misses" = "$(printf '%s\n' "$@" | sort)" ] || fail "$what: the log counts the misses $(echo $misses), not $*: $rows"
 }

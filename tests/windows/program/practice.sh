@@ -7,7 +7,9 @@
 # cards later until it is answered right, "Выход"; .\siloma.ini read back through
 # GetPrivateProfileStringA and byte for byte; started again, the choices as they
 # were left (the right button opens the menu), and "Не знал" (Backspace) in
-# "Одновременно" bringing the card back. Whether the menu is open is what
+# "Одновременно" bringing the card back; after each run the log of answers,
+# .\siloma-history.sqlite, holds every answer typed and each "Не знал", and
+# nothing of the cards gone on from by Enter. Whether the menu is open is what
 # Windows holds (window_probe.exe: a shown popup window).
 # Usage: practice.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
@@ -15,6 +17,7 @@ bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir
 extra_tools=setxkbmap
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/../../e2e/practice-cards.sh"
+source "$(dirname "$0")/../../e2e/answers.sh"
 # Two layouts, as a Russian reader's keyboard has them; xdotool types Cyrillic
 # through the second one's keys, and Wine's X11 driver makes the letters of the
 # group that the key event names, as a Russian keyboard on Windows does.
@@ -78,6 +81,7 @@ ini_reads "first run" Practice MissedAgain 1
 ini_reads "first run" Main Selected 0
 printf '[Main]\r\nSelected=0\r\nShow=0\r\n[Practice]\r\nTypedAnswers=1\r\nMissedAgain=1\r\n' >"$work/expected.ini"
 cmp -s "$work/expected.ini" "$dir/siloma.ini" || fail "first run: siloma.ini is $(od -c "$dir/siloma.ini" | head -20)"
+expect_log "first run" "$dir/siloma-history.sqlite" "${answered[@]}"
 
 # 3. Started again: both additions are on as they were left. The right button
 #    opens the menu, Esc closes it with nothing changed; a mistake comes back.
@@ -109,6 +113,7 @@ together_card "together, card 1"
 not_known=$row
 xdotool key BackSpace
 poll 5 verdict_shown wrong || fail "together: Backspace marked nothing (red $red, green $green)"
+answered+=("${hiragana[$row]} 0 -")
 for n in 2 3 4 5; do
   together_card "together, card $n"
   [ "$row" -ne "$not_known" ] || fail "together, card $n: the card marked \"не знал\" came back after $((n - 2))"
@@ -120,9 +125,10 @@ expect_exit_0 "second run"
 ini_reads "second run" Practice TypedAnswers 1
 ini_reads "second run" Practice MissedAgain 1
 ini_reads "second run" Main Show 2
+expect_log "second run, after the first" "$dir/siloma-history.sqlite" "${answered[@]}"
 
 # 5. "Оценивать себя" alone, under "Одновременно": Backspace ("Не знал") marks
-#    the card on screen missed, and the progress is kept.
+#    the card on screen missed, and the log keeps it as a self-graded miss.
 start_siloma grader $'[Main]\r\nSelected=0\r\nShow=2\r\n[Practice]\r\nSelfGrading=1\r\n'
 together_card "self-grading alone"
 xdotool key BackSpace
@@ -130,6 +136,6 @@ poll 5 verdict_shown wrong || fail "self-grading alone: Backspace marked nothing
 xdotool key Escape
 expect_exit_0 "self-grading run"
 ini_reads "self-grading run" Practice SelfGrading 1
-[ -s "$dir/siloma-progress.ini" ] || fail "self-grading run: no progress kept"
+expect_log "self-grading run" "$dir/siloma-history.sqlite" "${hiragana[$row]} 0 -"
 
 echo "PASS"

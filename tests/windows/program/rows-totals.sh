@@ -5,8 +5,10 @@
 # the first miss coming back four cards later; "Итоги" shows the pass (shown,
 # right, missed, copied from its text) and the misses, most missed first (copied
 # from its list); "Выход" writes .\siloma.ini ([Practice] Rows and MissedAgain,
-# read back through GetPrivateProfileStringA) and .\siloma-progress.ini beside it,
-# in the current folder, not the program's. Started again, a whole pass holds
+# read back through GetPrivateProfileStringA), and the log of answers,
+# .\siloma-history.sqlite, is beside it, in the current folder, not the
+# program's. Only judged answers are in the log: going on by Enter without
+# "Оценивать себя" judges nothing. Started again, a whole pass holds
 # exactly the ten kana of the two rows, and "Итоги" shows the same misses; its
 # "Сбросить" asks with Qt's buttons in Russian ("Да", "Нет"), and "Нет" keeps them.
 # Usage: rows-totals.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
@@ -18,28 +20,15 @@ xvfb_screen=1920x1200x24
 source "$(dirname "$0")/winelib.sh"
 source "$(dirname "$0")/learner.sh"
 
-# weakest_lines: the lines of the weakest list for the two missed kana of the
-# first run, $first missed twice and $third once, of their answers so far: those
-# of the first run, and one more in the second for each but the card on screen,
-# not yet judged ($row, once the second run has drawn its cards).
-weakest_lines() {
-  local first_answers=2 third_answers=1
-  if [ "${second_run:-0}" = 1 ]; then
-    [ "$row" -eq "$first" ] || first_answers=3
-    [ "$row" -eq "$third" ] || third_answers=2
-  fi
-  lines=("$(kana_of "$first") $(reading_of "$first"): 2 ошибки из $first_answers"
-    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из $third_answers")
-}
-
 # expect_totals WHAT TALLY: "Итоги" is shown with the pass's count TALLY and the
-# weakest lines; Esc closes it.
+# two missed kana of the first run, $first twice and $third once, of as many
+# answers (the cards gone on from are no answers); Esc closes it.
 expect_totals() {
-  local totals lines
+  local totals
   totals=$(wait_window "Итоги") || fail "$1: no window Итоги"
   expect_tally "$1" "$totals" "$2"
-  weakest_lines
-  expect_most_missed "$1" "$totals" "${lines[@]}"
+  expect_most_missed "$1" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки из 2" \
+    "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из 1"
   xdotool windowfocus --sync "$totals" key Escape
   wait_hidden "$totals" "Итоги"
 }
@@ -79,20 +68,22 @@ done
 
 # 3. "Итоги" (the menu's last item): the pass, and the misses most missed first.
 context_menu Menu Up Return
-expect_totals "first run" 'Эта тренировка: 6 карточек, 3 верно, 3 ошибки'
+expect_totals "first run" 'Эта тренировка: 6 карточек, 0 верно, 3 ошибки'
 
-# 4. "Выход": both files in the current folder, none beside siloma.exe.
+# 4. "Выход": both files in the current folder, none beside siloma.exe. The log
+#    holds the three misses and nothing of the three cards gone on from.
 xdotool windowfocus --sync "$window" key Escape
 expect_exit_0 "first run"
 [ "$(profile_read "$(winepath_of "$dir/siloma.ini")" Practice Rows)" = 3 ] ||
   fail "first run: [Practice] Rows is not 3: $(cat "$dir/siloma.ini")"
 [ "$(profile_read "$(winepath_of "$dir/siloma.ini")" Practice MissedAgain)" = 1 ] ||
   fail "first run: [Practice] MissedAgain is not 1: $(cat "$dir/siloma.ini")"
-expect_progress "first run" "6 3 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
-[ ! -e "$bundle/siloma-progress.ini" ] || fail "a progress file was written beside siloma.exe"
+expect_answers "first run" "0 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
+[ ! -e "$bundle/siloma-history.sqlite" ] || fail "a log was written beside siloma.exe"
 
 # 5. Started again: a whole pass is the ten kana of あ and か, each once; "Итоги"
-#    shows a fresh pass and the misses of the first run.
+#    shows a fresh pass, ten cards and no answer judged, and the misses of the
+#    first run.
 start_siloma learner
 rows_seen=""
 last_row=-1 # a new run starts with a white glyph area
@@ -101,9 +92,8 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
 done
 [ "$(printf '%s\n' $rows_seen | sort -n | xargs)" = "0 1 2 3 4 5 6 7 8 9" ] ||
   fail "again: a pass drew rows $rows_seen, not each of あ's and か's once"
-second_run=1
 xdotool key ctrl+i
-expect_totals "again" 'Эта тренировка: 10 карточек, 9 верно, 0 ошибок'
+expect_totals "again" 'Эта тренировка: 10 карточек, 0 верно, 0 ошибок'
 
 # 6. "Сбросить" (the first button of "Итоги", at its bottom left) asks first, with
 #    Qt's own buttons in Russian, which siloma.exe reads from translations\ beside
@@ -123,12 +113,12 @@ for words in 'Сбросить все итоги? Их нельзя будет �
 done
 xdotool windowfocus --sync "$question" key Escape
 wait_hidden "$question" "the question"
-weakest_lines
-expect_most_missed "reset declined" "$totals" "${lines[@]}"
+expect_most_missed "reset declined" "$totals" "$(kana_of "$first") $(reading_of "$first"): 2 ошибки из 2" \
+  "$(kana_of "$third") $(reading_of "$third"): 1 ошибка из 1"
 xdotool windowfocus --sync "$totals" key Escape
 wait_hidden "$totals" "Итоги"
 xdotool windowfocus --sync "$window" key Escape
 expect_exit_0 "second run"
-expect_progress "second run" "16 12 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
+expect_answers "second run" "0 3" "$(kana_of "$first") 2" "$(kana_of "$third") 1"
 
 echo "PASS"

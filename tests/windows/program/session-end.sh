@@ -6,7 +6,7 @@
 # does, with WM_QUERYENDSESSION and WM_ENDSESSION to every window and the
 # process ended once it has answered. The program ends as "Выход" ends it: exit
 # code 0, .\siloma.ini holds the run's choices (read back through
-# GetPrivateProfileStringA) and .\siloma-progress.ini the run's cards.
+# GetPrivateProfileStringA) and .\siloma-history.sqlite the card marked "не знал".
 # Usage: session-end.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
@@ -56,6 +56,6 @@ poll 10 exit_code_read || fail "session end: no exit code: $(cat "$work/exit-cod
 settings="$(read_setting Main Selected) $(read_setting Main Show) $(read_setting Practice MissedAgain) $(read_setting Practice Rows)"
 [ "$settings" = "1 2 1 32766" ] ||
   fail "session end: siloma.ini reads Selected, Show, MissedAgain, Rows as $settings, not 1 2 1 32766: $(cat "$dir/siloma.ini" 2>/dev/null)"
-expect_progress "session end" "3 1 1" "$(katakana_of "$missed") 1"
+expect_answers "session end" "0 1" "$(katakana_of "$missed") 1"
 
 echo "PASS"
