@@ -273,6 +273,9 @@ const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) con
     case siloma::GlyphListName::Hiragana: return HiraganaList;
     case siloma::GlyphListName::Katakana: return KatakanaList;
     case siloma::GlyphListName::Full: return FullList;
+    case siloma::GlyphListName::YoonHiragana:
+    case siloma::GlyphListName::YoonKatakana:
+    case siloma::GlyphListName::YoonFull: break;
     }
     throw std::invalid_argument("imageList: no such glyph list");
 }

@@ -237,3 +237,22 @@ TEST(PracticeSession, ADamagedProgressFileIsMovedAsideAndTold)
 }
 
 } // namespace
+
+// The yōon rows chosen in the file: their cards are drawn, typed answers judged,
+// and the drill goes on; the progress, which has no place for them, is left
+// as it was (nothing thrown, nothing counted).
+TEST(PracticeSession, YoonCardsAreDrilledAndJudged)
+{
+    Rig rig("[Main]\nSelected=1\n[Practice]\nTypedAnswers=1\nRows=0\nYoonRows=1\n");
+    EXPECT_TRUE(rig.session.groups().chosenYoon(0));
+    EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false}));
+    EXPECT_EQ(rig.session.cycle().curKana().text(), "キャ") << "the first of ascending orders";
+    const PressResult result = rig.session.press("кя");
+    ASSERT_TRUE(result.verdict.has_value());
+    EXPECT_TRUE(result.verdict->right);
+    EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false}));
+    EXPECT_EQ(rig.session.cycle().curKana().text(), "キュ");
+    EXPECT_FALSE(rig.session.press("кя").verdict->right);
+    EXPECT_EQ(rig.session.drillState().passLength, 3);
+    EXPECT_TRUE(rig.session.progress().empty());
+}
