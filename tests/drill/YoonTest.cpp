@@ -78,11 +78,12 @@ TEST(Yoon, ItemsFollowTheSeedsItemsOfEachSet)
         std::string_view text;
         int bothItem;
     };
-    for (const Case c : {Case{SymbolSetKind::Hiragana, 71, "きゃ", 142}, Case{SymbolSetKind::Hiragana, 103, "ぴょ", 174},
-                         Case{SymbolSetKind::Katakana, 71, "キャ", 175}, Case{SymbolSetKind::Katakana, 103, "ピョ", 207},
-                         Case{SymbolSetKind::Both, 142, "きゃ", 142}, Case{SymbolSetKind::Both, 174, "ぴょ", 174},
-                         Case{SymbolSetKind::Both, 175, "キャ", 175}, Case{SymbolSetKind::Both, 207, "ピョ", 207},
-                         Case{SymbolSetKind::Both, 141, "ポ", 141}, Case{SymbolSetKind::Hiragana, 70, "ぽ", 70}}) {
+    for (const Case c :
+         {Case{SymbolSetKind::Hiragana, 71, "きゃ", 142}, Case{SymbolSetKind::Hiragana, 103, "ぴょ", 174},
+          Case{SymbolSetKind::Katakana, 71, "キャ", 175}, Case{SymbolSetKind::Katakana, 103, "ピョ", 207},
+          Case{SymbolSetKind::Both, 142, "きゃ", 142}, Case{SymbolSetKind::Both, 174, "ぴょ", 174},
+          Case{SymbolSetKind::Both, 175, "キャ", 175}, Case{SymbolSetKind::Both, 207, "ピョ", 207},
+          Case{SymbolSetKind::Both, 141, "ポ", 141}, Case{SymbolSetKind::Hiragana, 70, "ぽ", 70}}) {
         const Kana kana = Kana::ofAnyItem(c.set, static_cast<std::uint8_t>(c.item));
         EXPECT_EQ(kana.text(), c.text) << c.item;
         EXPECT_EQ(kana.bothItem(), c.bothItem) << c.item;
@@ -142,37 +143,29 @@ TEST(Yoon, TypedAnswersAsTheSeedsSyllablesTakeThem)
         AnswerJudgement judged;
     };
     for (const Case c : {
-             Case{"ща", 3, {true}},
-             Case{"ся", 3, {true}},
-             Case{"що", 5, {true}},
-             Case{"ке", 2, {true}},      // "е" for "ё"
-             Case{" КЁ ", 2, {true}},    // capitals and spaces around
-             Case{"nt", 8, {true}},      // тё typed on the Latin layout: т е
-             Case{"rz", 0, {true}},      // кя
-             Case{"ша", 3, {true, "ся"}}, // Hepburn's sha
-             Case{"шу", 4, {true, "сю"}},
-             Case{"шо", 5, {true, "сё"}},
-             Case{"ча", 6, {true, "тя"}},
-             Case{"чу", 7, {true, "тю"}},
-             Case{"чо", 8, {true, "тё"}},
-             Case{"джа", 24, {true, "дзя"}},
-             Case{"джу", 25, {true, "дзю"}},
-             Case{"джо", 26, {true, "дзё"}},
-             Case{"ca", 3, {false}},     // "сф"
-             Case{"тя", 3, {false}},     // another yōon's reading
-             Case{"ки", 0, {false}},     // the large kana alone
-             Case{"кя", 1, {false}},
-             Case{"", 0, {false}},
-             Case{"ча", 3, {false}},     // ちゃ's spelling is not しゃ's
-             Case{"джо", 5, {false}},
-             Case{"зя", 24, {false}},
+             Case{"ща", 3, {true}},          Case{"ся", 3, {true}},
+             Case{"що", 5, {true}},          Case{"ке", 2, {true}}, // "е" for "ё"
+             Case{" КЁ ", 2, {true}},                               // capitals and spaces around
+             Case{"nt", 8, {true}},                                 // тё typed on the Latin layout: т е
+             Case{"rz", 0, {true}},                                 // кя
+             Case{"ша", 3, {true, "ся"}},                           // Hepburn's sha
+             Case{"шу", 4, {true, "сю"}},    Case{"шо", 5, {true, "сё"}},
+             Case{"ча", 6, {true, "тя"}},    Case{"чу", 7, {true, "тю"}},
+             Case{"чо", 8, {true, "тё"}},    Case{"джа", 24, {true, "дзя"}},
+             Case{"джу", 25, {true, "дзю"}}, Case{"джо", 26, {true, "дзё"}},
+             Case{"ca", 3, {false}}, // "сф"
+             Case{"тя", 3, {false}}, // another yōon's reading
+             Case{"ки", 0, {false}}, // the large kana alone
+             Case{"кя", 1, {false}},         Case{"", 0, {false}},
+             Case{"ча", 3, {false}}, // ちゃ's spelling is not しゃ's
+             Case{"джо", 5, {false}},        Case{"зя", 24, {false}},
          }) {
         for (const Syllabary syllabary : {Syllabary::Hiragana, Syllabary::Katakana})
             EXPECT_EQ(judgeAnswer(c.typed, yoon(syllabary, c.yoon)), c.judged) << c.typed << " for " << c.yoon;
     }
     // The yōon's spellings are none of the seed's syllables.
-    EXPECT_EQ(judgeAnswer("ша", Kana{Syllabary::Hiragana, 10}), AnswerJudgement{}); // さ
-    EXPECT_EQ(judgeAnswer("ча", Kana{Syllabary::Hiragana, 15}), AnswerJudgement{}); // た
+    EXPECT_EQ(judgeAnswer("ша", Kana{Syllabary::Hiragana, 10}), AnswerJudgement{});  // さ
+    EXPECT_EQ(judgeAnswer("ча", Kana{Syllabary::Hiragana, 15}), AnswerJudgement{});  // た
     EXPECT_EQ(judgeAnswer("джа", Kana{Syllabary::Hiragana, 51}), AnswerJudgement{}); // ざ
 }
 
