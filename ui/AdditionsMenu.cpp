@@ -29,6 +29,8 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
       notKnown(makeAction(*this, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
       groups(makeAction(*this, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*this, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false)),
+      yoonHiraganaTable(makeAction(*this, window, QStringLiteral("Сочетания - хирагана"), QKeySequence(), false)),
+      yoonKatakanaTable(makeAction(*this, window, QStringLiteral("Сочетания - катакана"), QKeySequence(), false)),
       window_(window)
 {
     notKnown->setEnabled(false);
@@ -65,6 +67,11 @@ QMenu& AdditionsMenu::menu()
         menu_->addSeparator();
         menu_->addAction(groups);
         menu_->addAction(totals);
+        // The look-up tables of the yōon after another, as the main window's
+        // table buttons are apart from the drill's choices.
+        menu_->addSeparator();
+        menu_->addAction(yoonHiraganaTable);
+        menu_->addAction(yoonKatakanaTable);
     }
     return *menu_;
 }

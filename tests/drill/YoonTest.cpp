@@ -142,7 +142,7 @@ TEST(Yoon, TypedAnswersAsTheSeedsSyllablesTakeThem)
         int yoon;
         AnswerJudgement judged;
     };
-    for (const Case c : {
+    for (const Case& c : {
              Case{"ща", 3, {true}},          Case{"ся", 3, {true}},
              Case{"що", 5, {true}},          Case{"ке", 2, {true}}, // "е" for "ё"
              Case{" КЁ ", 2, {true}},                               // capitals and spaces around
