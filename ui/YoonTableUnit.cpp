@@ -17,8 +17,8 @@ TYoonDisplayWnd::TYoonDisplayWnd(TableKana kana, QWidget* owner)
     CloseBtn->setGeometry(296, 664, 75, 25);
     CloseBtn->setAccessibleDescription(QStringLiteral("Скрыть таблицу"));
     CloseBtn->setDefault(true);
-    finishLayout(YoonImg, katakana ? QStringLiteral(":/katakana-yoon-table.png")
-                                   : QStringLiteral(":/hiragana-yoon-table.png"));
+    finishLayout(YoonImg,
+                 katakana ? QStringLiteral(":/katakana-yoon-table.png") : QStringLiteral(":/hiragana-yoon-table.png"));
     YoonImg->setAccessibleDescription(yoonTableDescription(kana));
     connect(CloseBtn, &QPushButton::clicked, this, &TYoonDisplayWnd::CloseBtnClick);
 }

@@ -5,14 +5,15 @@
 #include "MainWindowFixture.h"
 
 #include "AdditionsMenu.h"
+#include "DrillStateText.h"
 #include "GlyphSheets.h"
 #include "GroupsDialog.h"
 #include "YoonTableUnit.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -79,8 +80,8 @@ TEST_F(YoonWindowTest, AYoonIsShownEnlargedByWholePixelsInBlackAndWhite)
         for (int x = 0; x < size.width(); ++x) {
             const QRgb pixel = shown.pixel(x, y) & 0xffffffu;
             ASSERT_TRUE(pixel == 0 || pixel == 0xffffffu) << x << "," << y;
-            ASSERT_EQ(pixel == 0, siloma::test::isBlack(w.SymbolDisplay->surface(), x * 120 / size.width(),
-                                                        y * 60 / size.height()))
+            ASSERT_EQ(pixel == 0,
+                      siloma::test::isBlack(w.SymbolDisplay->surface(), x * 120 / size.width(), y * 60 / size.height()))
                 << x << "," << y;
         }
 }
@@ -138,11 +139,10 @@ TEST_F(YoonWindowTest, TheYoonTablesOpenFromTheMenu)
         const char* firstLine;
         const char* secondLine;
     };
-    for (const Case& c :
-         {Case{w.additionsMenu().yoonHiraganaTable, "Сочетания (ёон) хираганы",
-               "Сочетания хираганы: 33 знака с русским чтением", "きゃ кя, きゅ кю, きょ кё"},
-          Case{w.additionsMenu().yoonKatakanaTable, "Сочетания (ёон) катаканы",
-               "Сочетания катаканы: 33 знака с русским чтением", "キャ кя, キュ кю, キョ кё"}}) {
+    for (const Case& c : {Case{w.additionsMenu().yoonHiraganaTable, "Сочетания (ёон) хираганы",
+                               "Сочетания хираганы: 33 знака с русским чтением", "きゃ кя, きゅ кю, きょ кё"},
+                          Case{w.additionsMenu().yoonKatakanaTable, "Сочетания (ёон) катаканы",
+                               "Сочетания катаканы: 33 знака с русским чтением", "キャ кя, キュ кю, キョ кё"}}) {
         c.action->trigger();
         TYoonDisplayWnd* table = nullptr;
         for (auto* candidate : w.findChildren<TYoonDisplayWnd*>())
@@ -158,6 +158,49 @@ TEST_F(YoonWindowTest, TheYoonTablesOpenFromTheMenu)
         c.action->trigger(); // never a second window
         EXPECT_EQ(w.findChildren<TYoonDisplayWnd*>().size(), c.action == w.additionsMenu().yoonHiraganaTable ? 1 : 2);
     }
+}
+
+// The dialog's yōon boxes: each row of yōon with its readings, the preset that
+// chooses them alone, and the last chosen group of either kind stays.
+TEST(YoonRowsDialog, EachYoonRowShowsItsKanaAndReadings)
+{
+    siloma::GroupsDialog dialog(siloma::GroupChoice::fromBits(1u << 1, 1u << 3));
+    EXPECT_EQ(dialog.yoonGroupBox(0)->text(), QStringLiteral("きゃ きゅ きょ   кя, кю, кё"));
+    EXPECT_EQ(dialog.yoonGroupBox(1)->text(), QStringLiteral("しゃ しゅ しょ   ся/ща, сю/щу, сё/що"));
+    EXPECT_EQ(dialog.yoonGroupBox(8)->text(), QStringLiteral("じゃ じゅ じょ   дзя, дзю, дзё"));
+    EXPECT_EQ(dialog.yoonGroupBox(10)->text(), QStringLiteral("ぴゃ ぴゅ ぴょ   пя, пю, пё"));
+    EXPECT_TRUE(dialog.yoonGroupBox(3)->isChecked());
+    EXPECT_FALSE(dialog.yoonGroupBox(2)->isChecked());
+
+    QTest::mouseClick(dialog.presetButton(siloma::GroupPreset::Yoon), Qt::LeftButton);
+    EXPECT_EQ(dialog.groups(), siloma::GroupChoice::of(siloma::GroupPreset::Yoon));
+    EXPECT_FALSE(dialog.groupBox(1)->isChecked());
+    for (int y = 0; y < siloma::YoonGroupCount; ++y) {
+        EXPECT_TRUE(dialog.yoonGroupBox(y)->isChecked()) << y;
+        if (y > 0)
+            dialog.yoonGroupBox(y)->click();
+    }
+    dialog.yoonGroupBox(0)->click(); // the last chosen group
+    EXPECT_TRUE(dialog.yoonGroupBox(0)->isChecked());
+    EXPECT_EQ(dialog.groups(), siloma::GroupChoice::fromBits(0, 1));
+    QTest::mouseClick(dialog.presetButton(siloma::GroupPreset::All), Qt::LeftButton);
+    EXPECT_FALSE(dialog.yoonGroupBox(0)->isChecked());
+    EXPECT_EQ(dialog.groups(), siloma::GroupChoice());
+}
+
+TEST(YoonDrillState, TheYoonRowsAreNamedAfterTheTables)
+{
+    const auto state = [](siloma::GroupChoice groups) {
+        siloma::DrillState s;
+        s.shown = true;
+        s.groups = groups;
+        return s;
+    };
+    EXPECT_EQ(drillStateText(state(siloma::GroupChoice::fromBits(1u << 1, 0b101))),
+              QStringLiteral("Ряды: か きゃ ちゃ"));
+    EXPECT_EQ(drillStateText(state(siloma::GroupChoice::fromBits(0, 1u << 10))), QStringLiteral("Ряды: ぴゃ"));
+    EXPECT_EQ(drillStateText(state(siloma::GroupChoice::fromBits(0x7FFF, 0x7FF))), QStringLiteral("Ряды: 26 из 26"));
+    EXPECT_EQ(drillStateText(state(siloma::GroupChoice::fromBits(0, 0x7F))), QStringLiteral("Ряды: 7 из 26"));
 }
 
 } // namespace
