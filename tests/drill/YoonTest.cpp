@@ -287,3 +287,35 @@ TEST(Yoon, LeavingTheYoonOutDrawsTheSeedsOrdersAgain)
     EXPECT_EQ(orders.BothOrder().count(), 142);
     EXPECT_EQ(orders.OrderPos(), 1);
 }
+
+// Missed cards again: a missed yōon comes back after four other cards, drawn
+// from its own list, as a seed card does.
+TEST(Yoon, AMissedYoonComesBackAfterFourOthers)
+{
+    SeededSource random(11);
+    ShuffledOrders orders(random);
+    NoDisplay display;
+    CardCycle cycle(display, orders);
+    cycle.SelectedSet = SymbolSetKind::Both;
+    cycle.AdditionsOn.typedAnswers = true;
+    cycle.AdditionsOn.missedAgain = true;
+    cycle.Items = ItemFilter::ofGroups(GroupChoice::of(GroupPreset::Yoon));
+    cycle.NextStep();
+    const Kana missed = cycle.curKana();
+    const std::uint8_t item = cycle.curIndex();
+    ASSERT_TRUE(missed.isYoon());
+    ASSERT_EQ(cycle.curList(), GlyphListName::YoonFull);
+    EXPECT_FALSE(cycle.CheckAnswer("x").verdict->right);
+    for (int card = 0; card < 4; ++card) {
+        cycle.NextStep();
+        EXPECT_FALSE(cycle.curIsRepeat()) << card;
+        EXPECT_TRUE(cycle.curKana().isYoon()) << card;
+        const std::string_view reading = cycle.curKana().reading();
+        EXPECT_TRUE(cycle.CheckAnswer(reading.substr(0, reading.find('/'))).verdict->right) << reading;
+    }
+    cycle.NextStep();
+    EXPECT_TRUE(cycle.curIsRepeat());
+    EXPECT_EQ(cycle.curKana(), missed);
+    EXPECT_EQ(cycle.curIndex(), item);
+    EXPECT_EQ(cycle.curList(), GlyphListName::YoonFull);
+}
