@@ -65,13 +65,14 @@ QMenu& AdditionsMenu::menu()
         menu_->addSeparator();
         menu_->addAction(notKnown);
         menu_->addSeparator();
-        menu_->addAction(groups);
-        menu_->addAction(totals);
-        // The look-up tables of the yōon after another, as the main window's
-        // table buttons are apart from the drill's choices.
-        menu_->addSeparator();
+        // The look-up tables of the yōon between separators of their own, as the
+        // main window's table buttons are apart from the drill's choices; the two
+        // windows stay the menu's last items, where the keys find them.
         menu_->addAction(yoonHiraganaTable);
         menu_->addAction(yoonKatakanaTable);
+        menu_->addSeparator();
+        menu_->addAction(groups);
+        menu_->addAction(totals);
     }
     return *menu_;
 }

@@ -58,11 +58,11 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4], menu().notKnown);
     EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], menu().groups);
-    EXPECT_EQ(actions[7], menu().totals);
+    EXPECT_EQ(actions[6], menu().yoonHiraganaTable);
+    EXPECT_EQ(actions[7], menu().yoonKatakanaTable);
     EXPECT_TRUE(actions[8]->isSeparator());
-    EXPECT_EQ(actions[9], menu().yoonHiraganaTable);
-    EXPECT_EQ(actions[10], menu().yoonKatakanaTable);
+    EXPECT_EQ(actions[9], menu().groups);
+    EXPECT_EQ(actions[10], menu().totals);
     struct Entry {
         QAction* action;
         const char* text;
