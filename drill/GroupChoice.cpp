@@ -155,28 +155,53 @@ bool ItemFilter::admits(SymbolSetKind set, std::uint8_t item) const
     return items_.test(static_cast<std::size_t>(Kana::ofAnyItem(set, item).bothItem()));
 }
 
+namespace {
+
+using ItemBits = std::bitset<AllBothItemCount>;
+
+// The items of Both (as ItemFilter keeps them) in [first, end).
+ItemBits itemRange(int first, int end)
+{
+    ItemBits bits;
+    for (int item = first; item < end; ++item)
+        bits.set(static_cast<std::size_t>(item));
+    return bits;
+}
+
+// The seed's items and the yōon's of a set, as items of Both: worked out once,
+// since every draw asks.
+const ItemBits& seedItemsOf(SymbolSetKind set)
+{
+    static const ItemBits hiragana = itemRange(0, RowCount);
+    static const ItemBits katakana = itemRange(RowCount, BothItemCount);
+    static const ItemBits both = hiragana | katakana;
+    return set == SymbolSetKind::Hiragana ? hiragana : set == SymbolSetKind::Katakana ? katakana : both;
+}
+
+const ItemBits& yoonItemsOf(SymbolSetKind set)
+{
+    static const ItemBits hiragana = itemRange(BothItemCount, BothItemCount + YoonCount);
+    static const ItemBits katakana = itemRange(BothItemCount + YoonCount, AllBothItemCount);
+    static const ItemBits both = hiragana | katakana;
+    return set == SymbolSetKind::Hiragana ? hiragana : set == SymbolSetKind::Katakana ? katakana : both;
+}
+
+} // namespace
+
 bool ItemFilter::admitsAny(SymbolSetKind set) const
 {
-    for (int item = 0; item < itemSpace(set); ++item)
-        if (admits(set, static_cast<std::uint8_t>(item)))
-            return true;
-    return false;
+    return (items_ & (seedItemsOf(set) | yoonItemsOf(set))).any();
 }
 
 bool ItemFilter::admitsAll() const
 {
-    for (int item = 0; item < BothItemCount; ++item)
-        if (!items_.test(static_cast<std::size_t>(item)))
-            return false;
-    return true;
+    const ItemBits& seed = seedItemsOf(SymbolSetKind::Both);
+    return (items_ & seed) == seed;
 }
 
 bool ItemFilter::admitsYoon(SymbolSetKind set) const
 {
-    for (int item = passLength(set); item < itemSpace(set); ++item)
-        if (admits(set, static_cast<std::uint8_t>(item)))
-            return true;
-    return false;
+    return (items_ & yoonItemsOf(set)).any();
 }
 
 bool ItemFilter::filters(SymbolSetKind set) const
