@@ -415,7 +415,8 @@ def yoon(s):
     s.app = s.start([s.siloma], "siloma-yoon.log", cwd=folder)
     s.window = s.wait_window("Siloma")
     s.orca.wait_said(since, r"Хирагана\.?", 30)
-    s.press("Enter from the first focus, a yōon card", r"Хирагана, символ")
+    # The reading box takes the answer: Orca names it as the focus moves there.
+    s.keys("Return", expect=r"(?:.* )?Хирагана, символ\.?")
     syllable = glyph_description().split(": ", 1)[1]
     if syllable not in ("кя", "кю", "кё"):
         raise Failure("the glyph area describes a yōon of the き row as " + syllable)
