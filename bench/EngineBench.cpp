@@ -85,6 +85,30 @@ BENCHMARK(BM_NextStepChosenRows)
     ->Args({0, 1 << 9})  // わ–ん only, hiragana: 3 of 71
     ->Args({1, 0x03FF}); // the basic rows, katakana
 
+// The same with yōon rows chosen (きゃ bit 0 ... ぴゃ bit 10): the orders then hold
+// the whole item space, 104 or 208 items. Arguments: the set, the rows' bits,
+// the yōon rows' bits.
+void BM_NextStepYoonRows(benchmark::State& state)
+{
+    auto random = makeClockSeededRandom();
+    ShuffledOrders orders(*random);
+    NullDisplay display;
+    CardCycle cycle(display, orders);
+    cycle.SelectedSet = static_cast<SymbolSetKind>(state.range(0));
+    cycle.ShowOrder = ShowOrderKind::Together;
+    cycle.Items = ItemFilter::ofGroups(GroupChoice::fromBits(static_cast<std::uint32_t>(state.range(1)),
+                                                             static_cast<std::uint32_t>(state.range(2))));
+    for (auto _ : state) {
+        cycle.NextStep();
+        benchmark::DoNotOptimize(cycle.curIndex());
+    }
+}
+BENCHMARK(BM_NextStepYoonRows)
+    ->ArgNames({"set", "rows", "yoon"})
+    ->Args({2, 0x7FFF, 0x7FF}) // everything: 208 items
+    ->Args({2, 0, 0x7FF})      // the yōon alone: 66 of 208
+    ->Args({0, 0, 1});         // きゃ きゅ きょ, hiragana: 3 of 104
+
 // A year of progress: 100,000 answers spread over all 142 items.
 Progress yearOfProgress()
 {

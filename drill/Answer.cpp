@@ -24,6 +24,19 @@ const std::array<AcceptedSpelling, 19> AcceptedSpellings{{
 }};
 // clang-format on
 
+// The yōon as Hepburn writes them, in Russian letters: sha, shu, sho; cha, chu,
+// cho; ja, ju, jo. None is another kana's reading. Left out: the "е" for "э"
+// habit, as no yōon says "э"; the spellings with "ё" ("шё", "чё", "джё"),
+// since Hepburn's o is "о" and "е" stands for "ё" already; and ぢゃ, which the
+// table leaves out.
+// clang-format off
+const std::array<AcceptedSpelling, 9> YoonSpellings{{
+    {"ша", "ся"}, {"шу", "сю"}, {"шо", "сё"},
+    {"ча", "тя"}, {"чу", "тю"}, {"чо", "тё"},
+    {"джа", "дзя"}, {"джу", "дзю"}, {"джо", "дзё"},
+}};
+// clang-format on
+
 namespace {
 
 constexpr char32_t Replacement = U'\uFFFD';
@@ -159,6 +172,8 @@ std::string foldAnswer(std::string_view typed)
 std::string_view judgedReading(Kana kana)
 {
     const std::string_view reading = kana.reading();
+    if (kana.isYoon())
+        return reading;
     const char32_t hiragana = HiraganaOfRow.at(kana.row);
     if (kana.syllabary == Syllabary::Katakana && (hiragana == U'は' || hiragana == U'へ'))
         return reading.substr(0, reading.find('/'));
@@ -172,10 +187,17 @@ AnswerJudgement judgeAnswer(std::string_view typed, Kana kana)
     if (anyAlternative(reading, [&](std::string_view alternative) { return foldAnswer(alternative) == answer; }))
         return {true};
     const std::string spelled = fold(typed, true);
+    const auto spelledAs = [&](const AcceptedSpelling& other) {
+        return other.spelling == spelled
+               && anyAlternative(reading, [&](std::string_view alternative) { return alternative == other.reading; });
+    };
     for (const AcceptedSpelling& other : AcceptedSpellings)
-        if (other.spelling == spelled
-            && anyAlternative(reading, [&](std::string_view alternative) { return alternative == other.reading; }))
+        if (spelledAs(other))
             return {true, std::string(other.reading)};
+    if (kana.isYoon())
+        for (const AcceptedSpelling& other : YoonSpellings)
+            if (spelledAs(other))
+                return {true, std::string(other.reading)};
     return {};
 }
 

@@ -33,6 +33,9 @@ struct AcceptedSpelling {
 // The other spellings a typed answer may take, each right for the kana whose
 // judged reading has its alternative (the rule that chose them is in Answer.cpp).
 extern const std::array<AcceptedSpelling, 19> AcceptedSpellings;
+// The same for the yōon: Hepburn's sh, ch and j before a, u, o ("ша" for
+// "ся", "ча" for "тя", "джо" for "дзё").
+extern const std::array<AcceptedSpelling, 9> YoonSpellings;
 
 // A typed answer judged.
 struct AnswerJudgement {

@@ -8,24 +8,51 @@ namespace siloma {
 
 namespace {
 
-// The set whose item space a list's images follow: the full list is Both's.
-SymbolSetKind setOfList(GlyphListName list)
+bool isYoonList(GlyphListName list)
 {
-    switch (list) {
-    case GlyphListName::Hiragana: return SymbolSetKind::Hiragana;
-    case GlyphListName::Katakana: return SymbolSetKind::Katakana;
-    case GlyphListName::Full: break;
-    }
-    return SymbolSetKind::Both;
+    return list == GlyphListName::YoonHiragana || list == GlyphListName::YoonKatakana
+           || list == GlyphListName::YoonFull;
 }
 
 } // namespace
 
+SymbolSetKind setOfList(GlyphListName list)
+{
+    switch (list) {
+    case GlyphListName::Hiragana:
+    case GlyphListName::YoonHiragana: return SymbolSetKind::Hiragana;
+    case GlyphListName::Katakana:
+    case GlyphListName::YoonKatakana: return SymbolSetKind::Katakana;
+    case GlyphListName::Full:
+    case GlyphListName::YoonFull: break;
+    }
+    return SymbolSetKind::Both;
+}
+
 Kana kanaOfImage(GlyphListName list, int n)
 {
-    if (n < 0 || n >= passLength(setOfList(list)))
+    const SymbolSetKind set = setOfList(list);
+    const int images = isYoonList(list) ? factorOf(set) * YoonCount : passLength(set);
+    if (n < 0 || n >= images)
         throw std::out_of_range("kanaOfImage: no such image");
-    return Kana::ofItem(setOfList(list), static_cast<std::uint8_t>(n));
+    return Kana::ofAnyItem(set, static_cast<std::uint8_t>(isYoonList(list) ? passLength(set) + n : n));
+}
+
+ListImage imageOfItem(SymbolSetKind set, std::uint8_t item)
+{
+    if (item >= itemSpace(set))
+        throw std::out_of_range("imageOfItem: no such item");
+    const bool yoon = item >= passLength(set);
+    switch (set) {
+    case SymbolSetKind::Hiragana:
+        return yoon ? ListImage{GlyphListName::YoonHiragana, item - RowCount}
+                    : ListImage{GlyphListName::Hiragana, item};
+    case SymbolSetKind::Katakana:
+        return yoon ? ListImage{GlyphListName::YoonKatakana, item - RowCount}
+                    : ListImage{GlyphListName::Katakana, item};
+    case SymbolSetKind::Both: break;
+    }
+    return yoon ? ListImage{GlyphListName::YoonFull, item - BothItemCount} : ListImage{GlyphListName::Full, item};
 }
 
 CardCycle::CardCycle(DrillDisplay& display, ShuffledOrders& orders) : display_(display), orders_(orders) {}
@@ -89,13 +116,13 @@ void CardCycle::PickNext()
     }
     CurIsRepeat = repeat.has_value();
     missed_.cardDrawn(CurIsRepeat);
-    CurKana = kanaOfImage(*CurList, CurIndex);
+    CurKana = Kana::ofAnyItem(setOfList(*CurList), CurIndex);
     CurPron = CurKana.reading();
 }
 
 bool CardCycle::isDrilled(const DrawnCard& card) const
 {
-    const Kana kana = kanaOfImage(card.list, card.item);
+    const Kana kana = Kana::ofAnyItem(setOfList(card.list), card.item);
     const bool inSet = SelectedSet == SymbolSetKind::Both
                        || (SelectedSet == SymbolSetKind::Katakana) == (kana.syllabary == Syllabary::Katakana);
     // A filter that admits nothing of the set drills the whole set (ItemFilter::nextItem).
@@ -106,20 +133,17 @@ bool CardCycle::isDrilled(const DrawnCard& card) const
 
 void CardCycle::PickFromOrders()
 {
-    // Only Both is factor 2; its items run 0..141 over the full list.
+    // Only Both is factor 2; its items run 0..141 over the full list, and its
+    // yōon items 142..207 over the yōon's.
     CurIndex = Items.nextItem(orders_, SelectedSet);
-    switch (SelectedSet) {
-    case SymbolSetKind::Hiragana: CurList = GlyphListName::Hiragana; break;
-    case SymbolSetKind::Katakana: CurList = GlyphListName::Katakana; break;
-    case SymbolSetKind::Both: CurList = GlyphListName::Full; break;
-    }
+    CurList = imageOfItem(SelectedSet, CurIndex).list;
 }
 
 void CardCycle::DrawSymbol()
 {
     ClearSymbol();
     SymbolShown = true;
-    display_.DrawListImage(*CurList, CurIndex);
+    display_.DrawListImage(*CurList, imageOfItem(setOfList(*CurList), CurIndex).image);
 }
 
 bool CardCycle::awaitingAnswer() const

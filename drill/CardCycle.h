@@ -17,16 +17,32 @@ namespace siloma {
 // The display order; values are the radio items' positions.
 enum class ShowOrderKind : std::uint8_t { SymbolFirst = 0, ReadingFirst = 1, Together = 2 };
 
-// The display's three glyph image lists, by name: the display owns the lists and
-// maps each name to one of them; the cycle only names the list to draw from.
+// The display's glyph image lists, by name: the display owns the lists and maps
+// each name to one of them; the cycle only names the list to draw from. The
+// yōon's images are twice as wide as the others (two kana side by side), so
+// they have lists of their own.
 enum class GlyphListName : std::uint8_t {
-    Hiragana, // 71 images, by row
-    Katakana, // 71 images, by row
-    Full,     // 142 images: the 71 hiragana, then the 71 katakana
+    Hiragana,     // 71 images, by row
+    Katakana,     // 71 images, by row
+    Full,         // 142 images: the 71 hiragana, then the 71 katakana
+    YoonHiragana, // 33 images, by yōon (row 71 + n)
+    YoonKatakana, // 33 images, by yōon
+    YoonFull,     // 66 images: the 33 hiragana yōon, then the 33 katakana
 };
 
 // The kana of image n of list (0 <= n < the list's image count).
 Kana kanaOfImage(GlyphListName list, int n);
+// The set whose item space a list's images follow (Full and YoonFull: Both).
+SymbolSetKind setOfList(GlyphListName list);
+// The list and image of an item of set (below its itemSpace): a seed item is
+// image item of the set's list, a yōon item image item - passLength(set) of
+// the set's yōon list.
+struct ListImage {
+    GlyphListName list;
+    int image;
+    bool operator==(const ListImage&) const = default;
+};
+ListImage imageOfItem(SymbolSetKind set, std::uint8_t item);
 
 // The three operations through which the cycle shows a card.
 class DrillDisplay {
@@ -36,7 +52,7 @@ public:
     virtual void SetPronText(std::string_view text) = 0;
     // The whole glyph area becomes white.
     virtual void FillSymbolArea() = 0;
-    // Image n of list is drawn through its mask at (0, 0) of the glyph area.
+    // Image n of list is drawn through its mask in the glyph area.
     virtual void DrawListImage(GlyphListName list, int n) = 0;
 };
 
@@ -90,6 +106,8 @@ public:
 
     bool symbolShown() const { return SymbolShown; }
     bool pronShown() const { return PronShown; }
+    // The current card's item in the item space of its list's set (a yōon's
+    // past the seed's: imageOfItem).
     std::uint8_t curIndex() const { return CurIndex; }
     const std::string& curPron() const { return CurPron; }
     // The list of the current card's glyph; none before the first card.

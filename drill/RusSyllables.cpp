@@ -49,6 +49,39 @@ const std::array<char32_t, RowCount> HiraganaOfRow = {
 };
 // clang-format on
 
+// The "щ" alternatives follow し's "щи/си".
+// clang-format off
+const std::array<std::string_view, YoonCount> YoonText = {
+    "кя", "кю", "кё",
+    "ся/ща", "сю/щу", "сё/що",
+    "тя", "тю", "тё",
+    "ня", "ню", "нё",
+    "хя", "хю", "хё",
+    "мя", "мю", "мё",
+    "ря", "рю", "рё",
+    "гя", "гю", "гё",
+    "дзя", "дзю", "дзё",
+    "бя", "бю", "бё",
+    "пя", "пю", "пё",
+};
+// clang-format on
+
+// clang-format off
+const std::array<YoonKana, YoonCount> HiraganaOfYoon = {{
+    {U'き', U'ゃ'}, {U'き', U'ゅ'}, {U'き', U'ょ'},
+    {U'し', U'ゃ'}, {U'し', U'ゅ'}, {U'し', U'ょ'},
+    {U'ち', U'ゃ'}, {U'ち', U'ゅ'}, {U'ち', U'ょ'},
+    {U'に', U'ゃ'}, {U'に', U'ゅ'}, {U'に', U'ょ'},
+    {U'ひ', U'ゃ'}, {U'ひ', U'ゅ'}, {U'ひ', U'ょ'},
+    {U'み', U'ゃ'}, {U'み', U'ゅ'}, {U'み', U'ょ'},
+    {U'り', U'ゃ'}, {U'り', U'ゅ'}, {U'り', U'ょ'},
+    {U'ぎ', U'ゃ'}, {U'ぎ', U'ゅ'}, {U'ぎ', U'ょ'},
+    {U'じ', U'ゃ'}, {U'じ', U'ゅ'}, {U'じ', U'ょ'},
+    {U'び', U'ゃ'}, {U'び', U'ゅ'}, {U'び', U'ょ'},
+    {U'ぴ', U'ゃ'}, {U'ぴ', U'ゅ'}, {U'ぴ', U'ょ'},
+}};
+// clang-format on
+
 int factorOf(SymbolSetKind set)
 {
     return set == SymbolSetKind::Both ? 2 : 1;
@@ -59,6 +92,11 @@ int passLength(SymbolSetKind set)
     return factorOf(set) * RowCount;
 }
 
+int itemSpace(SymbolSetKind set)
+{
+    return factorOf(set) * AllRowCount;
+}
+
 std::string_view readingOf(std::uint8_t item)
 {
     // Both numbers its katakana 71..141; the reduction keeps every lookup in the table.
@@ -67,40 +105,79 @@ std::string_view readingOf(std::uint8_t item)
 
 Kana Kana::ofItem(SymbolSetKind set, std::uint8_t item)
 {
-    const bool katakana = set == SymbolSetKind::Katakana || (set == SymbolSetKind::Both && item >= RowCount);
     if (item >= passLength(set))
         throw std::out_of_range("Kana::ofItem: no such item");
-    return {katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(item % RowCount)};
+    return ofAnyItem(set, item);
+}
+
+Kana Kana::ofAnyItem(SymbolSetKind set, std::uint8_t item)
+{
+    if (item >= itemSpace(set))
+        throw std::out_of_range("Kana::ofAnyItem: no such item");
+    if (set != SymbolSetKind::Both)
+        return {set == SymbolSetKind::Katakana ? Syllabary::Katakana : Syllabary::Hiragana, item};
+    if (item < BothItemCount) {
+        const bool katakana = item >= RowCount;
+        return {katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(item % RowCount)};
+    }
+    const int yoon = item - BothItemCount; // 0..65: the hiragana yōon, then the katakana
+    const bool katakana = yoon >= YoonCount;
+    return {katakana ? Syllabary::Katakana : Syllabary::Hiragana,
+            static_cast<std::uint8_t>(RowCount + yoon % YoonCount)};
 }
 
 int Kana::bothItem() const
 {
-    return syllabary == Syllabary::Katakana ? RowCount + row : row;
+    const bool katakana = syllabary == Syllabary::Katakana;
+    if (!isYoon())
+        return katakana ? RowCount + row : row;
+    return BothItemCount + (katakana ? YoonCount : 0) + (row - RowCount);
 }
 
 std::string_view Kana::reading() const
 {
-    return SyllableText.at(row);
+    return isYoon() ? YoonText.at(static_cast<std::size_t>(row - RowCount)) : SyllableText.at(row);
 }
+
+namespace {
+
+char32_t inSyllabary(char32_t hiragana, Syllabary syllabary)
+{
+    return syllabary == Syllabary::Katakana ? hiragana + KatakanaOffset : hiragana;
+}
+
+// Every kana lies in U+3040..U+30FF: three bytes of UTF-8.
+void appendKana(char32_t c, std::string& text)
+{
+    text += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+} // namespace
 
 char32_t Kana::codePoint() const
 {
-    const char32_t hiragana = HiraganaOfRow.at(row);
-    return syllabary == Syllabary::Katakana ? hiragana + KatakanaOffset : hiragana;
+    if (isYoon())
+        return inSyllabary(HiraganaOfYoon.at(static_cast<std::size_t>(row - RowCount)).large, syllabary);
+    return inSyllabary(HiraganaOfRow.at(row), syllabary);
 }
 
 bool Kana::readingIsShared() const
 {
+    // No yōon reading is another's, nor any seed reading's.
+    if (isYoon())
+        return false;
     const std::string_view own = reading();
     return std::count(SyllableText.begin(), SyllableText.end(), own) > 1;
 }
 
 std::string Kana::text() const
 {
-    // Every kana lies in U+3040..U+30FF: three bytes of UTF-8.
-    const char32_t c = codePoint();
-    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))};
+    std::string text;
+    appendKana(codePoint(), text);
+    if (isYoon())
+        appendKana(inSyllabary(HiraganaOfYoon.at(static_cast<std::size_t>(row - RowCount)).small, syllabary), text);
+    return text;
 }
 
 namespace {
@@ -212,8 +289,9 @@ void ShuffledOrders::Reshuffle()
     single_.clear();
     both_.clear();
     IntList pool;
-    fill(pool, single_, RowCount);
-    fill(pool, both_, 2 * RowCount);
+    const int rows = withYoon_ ? AllRowCount : RowCount;
+    fill(pool, single_, rows);
+    fill(pool, both_, 2 * rows);
 }
 
 void ShuffledOrders::fill(IntList& pool, IntList& order, int length)
@@ -228,8 +306,12 @@ void ShuffledOrders::fill(IntList& pool, IntList& order, int length)
     }
 }
 
-std::int32_t ShuffledOrders::NextIndex(int factor)
+std::int32_t ShuffledOrders::NextIndex(int factor, bool withYoon)
 {
+    if (withYoon != withYoon_) {
+        withYoon_ = withYoon;
+        Reshuffle();
+    }
     const IntList& order = factor == 1 ? single_ : both_;
     // The limit is the length of the order about to be read (71 or 142), so no
     // read ever falls past its end whatever the factor.

@@ -18,8 +18,8 @@ std::optional<Kana> kanaOfText(const std::string& text)
 {
     static const std::map<std::string, Kana> byText = [] {
         std::map<std::string, Kana> all;
-        for (int item = 0; item < BothItemCount; ++item) {
-            const Kana kana = Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item));
+        for (int item = 0; item < AllBothItemCount; ++item) {
+            const Kana kana = Kana::ofAnyItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item));
             all.emplace(kana.text(), kana);
         }
         return all;

@@ -44,7 +44,8 @@ struct HistorySummary {
     // The last DayCount local days, oldest first, today last, days without answers
     // included.
     std::vector<DaySummary> days;
-    // Every kana with at least one answer, in the order of Kana::bothItem().
+    // Every kana with at least one answer, in the order of Kana::bothItem() (the
+    // yōon after the seed's kana).
     std::vector<KanaSummary> kana;
     // The weakest kana by recent accuracy, weakest first, at most
     // PracticeSession::MostMissedCount: what "Только частые ошибки" drills.

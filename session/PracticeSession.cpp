@@ -23,6 +23,7 @@ void PracticeSession::start()
     selfGradingKept_ = stored.selfGradingKept;
     groupsKept_ = stored.groups.has_value();
     groups_ = stored.groups.value_or(GroupChoice());
+    yoonRowsKept_ = stored.yoonRowsKept;
     cycle_.Items = ItemFilter::ofGroups(groups_);
 }
 
@@ -86,7 +87,7 @@ DrillState PracticeSession::drillState() const
     // (all of them kept when it admits none of the set, as the draw does).
     const SymbolSetKind set = cycle_.SelectedSet;
     const IntList& order = set == SymbolSetKind::Both ? orders_.BothOrder() : orders_.SingleOrder();
-    const bool filtered = !cycle_.Items.admitsAll() && cycle_.Items.admitsAny(set);
+    const bool filtered = cycle_.Items.filters(set);
     for (int i = 0; i < order.count(); ++i) {
         const auto item = static_cast<std::uint8_t>(order.at(i).Value);
         if (filtered && !cycle_.Items.admits(set, item))
@@ -96,7 +97,7 @@ DrillState PracticeSession::drillState() const
             ++state.placeInPass;
     }
     const Kana kana = cycle_.curKana();
-    const bool ofBoth = *cycle_.curList() == GlyphListName::Full;
+    const bool ofBoth = setOfList(*cycle_.curList()) == SymbolSetKind::Both;
     if (cycle_.pronShown() && !cycle_.symbolShown() && (ofBoth || kana.readingIsShared())) {
         state.toRecall = kana;
         state.recallSyllabary = ofBoth;
@@ -154,7 +155,8 @@ void PracticeSession::drillMostMissed()
 
 void PracticeSession::saveSettings()
 {
-    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn, selfGradingKept_, groups_};
+    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn,
+                                  selfGradingKept_,   groups_,          yoonRowsKept_};
     writeSettings(settingsFile_, settings, {additionsChanged_, groupsKept_});
 }
 

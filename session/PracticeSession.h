@@ -139,6 +139,7 @@ private:
     bool groupsKept_ = false;
     bool additionsChanged_ = false;
     bool selfGradingKept_ = false; // the file held SelfGrading
+    bool yoonRowsKept_ = false;    // the file held YoonRows
     bool mostMissedOnly_ = false;
 };
 

@@ -18,7 +18,7 @@ constexpr std::int32_t Absent = INT32_MIN;
 
 // The keys in the order they are read and written. A stored Rows of -1 is every
 // group anyway, so -1 can stand for none.
-enum KeyIndex : std::size_t { Selected, Show, TypedAnswers, MissedAgain, SelfGrading, Rows, KeyCount };
+enum KeyIndex : std::size_t { Selected, Show, TypedAnswers, MissedAgain, SelfGrading, Rows, YoonRows, KeyCount };
 constexpr std::array<IniFile::Key, KeyCount> Keys = {{
     {MainSection, "Selected", 2},
     {MainSection, "Show", 0},
@@ -26,6 +26,7 @@ constexpr std::array<IniFile::Key, KeyCount> Keys = {{
     {PracticeSection, "MissedAgain", 0},
     {PracticeSection, "SelfGrading", Absent},
     {PracticeSection, "Rows", -1},
+    {PracticeSection, "YoonRows", Absent},
 }};
 
 // A stored choice: its low 8 bits, and anything above 2 is 2.
@@ -53,8 +54,12 @@ StoredSettings readSettings(const std::string& fileName)
     settings.additions.missedAgain = values[MissedAgain] != 0;
     settings.selfGradingKept = values[SelfGrading] != Absent;
     settings.additions.selfGrading = settings.selfGradingKept && values[SelfGrading] != 0;
-    if (values[Rows] != -1)
-        settings.groups = GroupChoice::fromBits(static_cast<std::uint32_t>(values[Rows]));
+    settings.yoonRowsKept = values[YoonRows] != Absent;
+    // Rows of 0 with yōon groups is a choice of yōon alone; without them, every group.
+    const auto yoonBits = settings.yoonRowsKept ? static_cast<std::uint32_t>(values[YoonRows]) : 0u;
+    if (values[Rows] != -1 || settings.yoonRowsKept)
+        settings.groups = GroupChoice::fromBits(values[Rows] == -1 ? 0u : static_cast<std::uint32_t>(values[Rows]),
+                                                yoonBits);
     return settings;
 }
 
@@ -69,8 +74,11 @@ void writeSettings(const std::string& fileName, const StoredSettings& settings, 
         if (settings.additions.selfGrading || settings.selfGradingKept)
             write(file, SelfGrading, settings.additions.selfGrading ? 1 : 0);
     }
-    if (toWrite.groups && settings.groups)
+    if (toWrite.groups && settings.groups) {
         write(file, Rows, static_cast<std::int32_t>(settings.groups->bits()));
+        if (settings.groups->anyYoon() || settings.yoonRowsKept)
+            write(file, YoonRows, static_cast<std::int32_t>(settings.groups->yoonBits()));
+    }
 }
 
 } // namespace siloma

@@ -12,6 +12,10 @@
 //                             who never turn it on keep the two keys above alone
 //               Rows          the chosen groups, bit g for group g (あ bit 0 ... ぱ
 //                             bit 14); none when missing or no number
+//               YoonRows      the chosen yōon groups, bit y for yōon group y (きゃ
+//                             bit 0 ... ぴゃ bit 10); written with Rows only while
+//                             one is chosen or once it was in the file, so the
+//                             files of those who never choose one stay as they were
 //
 // [Main] is written at every end; [Practice] only once the learner changed what
 // it holds, so that a learner who never uses the additions gets a file with
@@ -33,6 +37,8 @@ struct StoredSettings {
     // SelfGrading was in the file (then it is written whatever its value).
     bool selfGradingKept = false;
     std::optional<GroupChoice> groups;
+    // YoonRows was in the file (then it is written with Rows whatever its value).
+    bool yoonRowsKept = false;
 
     bool operator==(const StoredSettings&) const = default;
 };
@@ -40,7 +46,7 @@ struct StoredSettings {
 // What a write puts in the file besides [Main].
 struct SettingsToWrite {
     bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading
-    bool groups = false;    // Rows (settings.groups must hold them)
+    bool groups = false;    // Rows and (see above) YoonRows (settings.groups must hold them)
 };
 
 // The settings file's keys in one pass over the file; a file, section or key

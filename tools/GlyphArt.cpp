@@ -41,6 +41,35 @@ QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary)
     return sheet;
 }
 
+QImage yoonGlyph(const GlyphRenderer& renderer, char32_t large, char32_t small)
+{
+    const GlyphRenderer::PlacedInk first = renderer.placedInk(large);
+    GlyphRenderer::PlacedInk second = renderer.placedInk(small);
+    second.offset.rx() += first.advance;
+    const QRect firstBox(first.offset, first.ink.size());
+    const QRect secondBox(second.offset, second.ink.size());
+    const QRect box = firstBox | secondBox;
+    if (box.width() > YoonCellWidth || box.height() > CellSize)
+        throw std::runtime_error("a yōon is larger than its cell");
+    const QPoint origin((YoonCellWidth + 1 - box.width()) / 2, (CellSize - box.height()) / 2);
+    QImage cell = blankMono(YoonCellWidth, CellSize);
+    drawInk(cell, origin + (firstBox.topLeft() - box.topLeft()), first.ink);
+    drawInk(cell, origin + (secondBox.topLeft() - box.topLeft()), second.ink);
+    return cell;
+}
+
+QImage yoonSheet(const GlyphRenderer& renderer, Syllabary syllabary)
+{
+    const char32_t offset = syllabary == Syllabary::Katakana ? KatakanaOffset : 0;
+    QImage sheet = blankMono(SheetWidth, CellSize * YoonSheetRows);
+    for (int y = 0; y < YoonCount; ++y) {
+        const YoonKana& kana = HiraganaOfYoon[static_cast<std::size_t>(y)];
+        const QPoint cell(YoonCellWidth * (y % 2), CellSize * (y / 2));
+        drawInk(sheet, cell, yoonGlyph(renderer, kana.large + offset, kana.small + offset));
+    }
+    return sheet;
+}
+
 QImage iconImage(const GlyphRenderer& renderer)
 {
     return centredGlyph(renderer, U'あ', IconSize);

@@ -40,6 +40,21 @@ QImage centredGlyph(const GlyphRenderer& renderer, char32_t character, int size)
 // The 71 glyphs of a syllabary in row order, in 60 x 60 cells four to a row.
 QImage glyphSheet(const GlyphRenderer& renderer, Syllabary syllabary);
 
+// The yōon: a full-size kana and its small ゃ, ゅ or ょ as the typeface sets
+// them in a line, the small one at its own size and place (low, after the pen's
+// advance), the pair's ink box centred as a single glyph's is in a cell of
+// YoonCellWidth x CellSize: the left edge at (YoonCellWidth + 1 - w) / 2, the
+// top at (CellSize - h) / 2.
+inline constexpr int YoonCellWidth = 2 * CellSize;
+QImage yoonGlyph(const GlyphRenderer& renderer, char32_t large, char32_t small);
+
+// The 33 yōon of a syllabary in yōon order, two to a line of the sheet: yōon y
+// in the YoonCellWidth x CellSize cell at (120 * (y mod 2), 60 * (y div 2)), so
+// that the sheet is cut as 60 x 60 halves like the others' (image 2y its left
+// half, 2y + 1 its right). 240 x 1020; the last cell stays white.
+inline constexpr int YoonSheetRows = 17;
+QImage yoonSheet(const GlyphRenderer& renderer, Syllabary syllabary);
+
 // The program's icon: あ, black on white, 48 x 48.
 QImage iconImage(const GlyphRenderer& renderer);
 

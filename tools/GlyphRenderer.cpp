@@ -41,6 +41,11 @@ GlyphRenderer::GlyphRenderer(FontFile& font, int pixelSize) : font_(font), pixel
 
 QImage GlyphRenderer::ink(char32_t character) const
 {
+    return placedInk(character).ink;
+}
+
+GlyphRenderer::PlacedInk GlyphRenderer::placedInk(char32_t character) const
+{
     font_.setPixelSize(pixelSize_);
     FT_Face face = font_.face();
     const FT_UInt index = FT_Get_Char_Index(face, character);
@@ -73,7 +78,10 @@ QImage GlyphRenderer::ink(char32_t character) const
         for (int x = 0; x < box.width(); ++x)
             if (inked(box.x() + x, box.y() + y))
                 result.setPixel(x, y, Black);
-    return result;
+    const FT_GlyphSlot slot = face->glyph;
+    // The advance is in 26.6 fixed point; unhinted, so it is rounded here.
+    const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    return {result, QPoint(slot->bitmap_left + box.x(), -slot->bitmap_top + box.y()), advance};
 }
 
 } // namespace siloma::tools

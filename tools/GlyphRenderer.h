@@ -27,6 +27,15 @@ public:
     // no ink: a silent fallback glyph would end up in the pictures.
     QImage ink(char32_t character) const;
 
+    // The same ink with where it lies: offset is its top-left pixel from the pen
+    // on the baseline (y down), advance how far the pen moves after it, in pixels.
+    struct PlacedInk {
+        QImage ink;
+        QPoint offset;
+        int advance = 0;
+    };
+    PlacedInk placedInk(char32_t character) const;
+
 private:
     FontFile& font_;
     int pixelSize_;

@@ -1,8 +1,9 @@
 // glyphgen: draws Siloma's glyph sheets and icon from the IPAGothic typeface, and
 // helps a person check them. Run by hand; its output in assets/ is committed.
 //
-//   glyphgen --out DIR                 the program's pictures hiragana.pbm, katakana.pbm
-//                                      and siloma-icon.pbm into DIR, and the installed
+//   glyphgen --out DIR                 the program's pictures hiragana.pbm, katakana.pbm,
+//                                      hiragana-yoon.pbm, katakana-yoon.pbm and
+//                                      siloma-icon.pbm into DIR, and the installed
 //                                      icons icons/siloma-SIZE.png (48 is siloma-icon's)
 //                                      and the Windows icon's pictures icons/windows/
 //   glyphgen --contact-sheet FILE [--from DIR]
@@ -10,6 +11,8 @@
 //                                      sheets in DIR, or freshly drawn)
 //   glyphgen --glyph HEX[,HEX...] FILE characters centred in 60 x 60 squares, side by
 //                                      side in the order given
+//   glyphgen --yoon HEX+HEX[,...] FILE yōon (a kana and its small ゃ ゅ ょ) as in the
+//                                      yōon sheets, 120 x 60 each, side by side
 //   glyphgen --measure SHEET.pbm       ink box, centre and stroke of each glyph of a sheet
 //
 // Exit status: 0 done, 1 failed, 2 bad command line, 3 the typeface is not installed.
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +34,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace siloma::tools;
@@ -49,6 +54,7 @@ void usage()
     std::cerr << "usage: glyphgen --out DIR\n"
                  "       glyphgen --contact-sheet FILE [--from DIR]\n"
                  "       glyphgen --glyph HEX[,HEX...] FILE\n"
+                 "       glyphgen --yoon HEX+HEX[,HEX+HEX...] FILE\n"
                  "       glyphgen --measure SHEET.pbm\n";
 }
 
@@ -89,6 +95,8 @@ void writeAssets(const QString& folder)
         throw std::runtime_error("cannot make the folder " + folder.toStdString());
     save(glyphSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana.pbm"));
     save(glyphSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana.pbm"));
+    save(yoonSheet(glyphs, Syllabary::Hiragana), dir.filePath("hiragana-yoon.pbm"));
+    save(yoonSheet(glyphs, Syllabary::Katakana), dir.filePath("katakana-yoon.pbm"));
     const QImage windowIcon = iconImage(icon);
     save(windowIcon, dir.filePath("siloma-icon.pbm"));
     if (!dir.mkpath("icons"))
@@ -115,16 +123,38 @@ void writeContactSheet(const QString& file, const QString& from)
     save(contactSheet(glyphSheet(glyphs, Syllabary::Hiragana), glyphSheet(glyphs, Syllabary::Katakana)), file);
 }
 
+char32_t codePoint(const QString& hex)
+{
+    bool ok = false;
+    const uint code = hex.toUInt(&ok, 16);
+    if (!ok || code == 0 || code > 0x10FFFF)
+        throw std::invalid_argument("not a code point: " + hex.toStdString());
+    return static_cast<char32_t>(code);
+}
+
+void writeYoon(const QString& hexPairs, const QString& file)
+{
+    std::vector<std::pair<char32_t, char32_t>> pairs;
+    for (const QString& pair : hexPairs.split(QLatin1Char(','))) {
+        const QStringList codes = pair.split(QLatin1Char('+'));
+        if (codes.size() != 2)
+            throw std::invalid_argument("not a pair of code points: " + pair.toStdString());
+        pairs.emplace_back(codePoint(codes[0]), codePoint(codes[1]));
+    }
+    auto font = openGlyphFont();
+    const GlyphRenderer renderer(*font, GlyphPixelSize);
+    QImage strip = blankMono(YoonCellWidth * static_cast<int>(pairs.size()), CellSize);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        drawInk(strip, QPoint(YoonCellWidth * static_cast<int>(i), 0),
+                yoonGlyph(renderer, pairs[i].first, pairs[i].second));
+    save(strip, file);
+}
+
 void writeGlyphs(const QString& hexCodes, const QString& file)
 {
     std::vector<char32_t> characters;
-    for (const QString& hex : hexCodes.split(QLatin1Char(','))) {
-        bool ok = false;
-        const uint code = hex.toUInt(&ok, 16);
-        if (!ok || code == 0 || code > 0x10FFFF)
-            throw std::invalid_argument("not a code point: " + hex.toStdString());
-        characters.push_back(static_cast<char32_t>(code));
-    }
+    for (const QString& hex : hexCodes.split(QLatin1Char(',')))
+        characters.push_back(codePoint(hex));
     auto font = openGlyphFont();
     const GlyphRenderer renderer(*font, GlyphPixelSize);
     QImage strip = blankMono(CellSize * static_cast<int>(characters.size()), CellSize);
@@ -194,6 +224,8 @@ int run(const std::vector<QString>& args)
         writeContactSheet(args[1], args[3]);
     else if (is(3, "--glyph"))
         writeGlyphs(args[1], args[2]);
+    else if (is(3, "--yoon"))
+        writeYoon(args[1], args[2]);
     else if (is(2, "--measure"))
         measureSheet(args[1]);
     else {

@@ -1,5 +1,6 @@
 // tablegen: draws the two syllable table pictures, hiragana-table.png and
-// katakana-table.png, into the folder given on the command line.
+// katakana-table.png, and the two yōon tables, hiragana-yoon-table.png and
+// katakana-yoon-table.png, into the folder given on the command line.
 // Fonts come by family name through fontconfig: IPAGothic for the glyphs and
 // marks, PT Serif and PT Serif Bold for the readings and legend words.
 // Exit status: 0 done, 1 failed, 2 wrong arguments, 3 a font is not installed.
@@ -18,6 +19,7 @@
 #include "FontFile.h"
 #include "InkText.h"
 #include "TableLayout.h"
+#include "YoonTableLayout.h"
 
 namespace {
 
@@ -101,6 +103,24 @@ GreyPage drawTable(const TableLayout& layout, const Faces& faces)
     return page;
 }
 
+GreyPage drawYoonTable(const YoonTableLayout& layout, const Faces& faces)
+{
+    GreyPage page(TablePictureSize, TablePictureSize);
+    // Each yōon set as one text: the small kana at its own size and place.
+    std::vector<InkText> glyphs;
+    for (const YoonTableCell& cell : layout.cells)
+        glyphs.push_back(renderInk(faces[Typeface::Gothic], layout.glyphSize, cell.kana));
+    const int deepest = lineDepth(glyphs);
+    for (size_t i = 0; i < layout.cells.size(); ++i) {
+        const YoonTableCell& cell = layout.cells[i];
+        const InkText& glyph = glyphs[i];
+        stamp(page, glyph, cell.x + glyph.left, cell.glyphLine - deepest + glyph.top);
+        const InkText reading = renderInk(faces[Typeface::Serif], layout.readingSize, cell.reading);
+        stamp(page, reading, cell.x, cell.readingBaseline + reading.top);
+    }
+    return page;
+}
+
 void savePng(const GreyPage& page, const std::filesystem::path& file)
 {
     QImage image(page.width, page.height, QImage::Format_Grayscale8);
@@ -117,7 +137,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::cerr << "usage: tablegen OUTPUT-FOLDER\n"
-                     "Draws hiragana-table.png and katakana-table.png into OUTPUT-FOLDER.\n";
+                     "Draws hiragana-table.png, katakana-table.png, hiragana-yoon-table.png and\n"
+                     "katakana-yoon-table.png into OUTPUT-FOLDER.\n";
         return 2;
     }
     try {
@@ -128,6 +149,9 @@ int main(int argc, char** argv)
             const std::filesystem::path file = folder / tableFileName(s);
             savePng(drawTable(tableLayout(s), faces), file);
             std::cout << "wrote " << file.string() << '\n';
+            const std::filesystem::path yoonFile = folder / yoonTableFileName(s);
+            savePng(drawYoonTable(yoonTableLayout(s), faces), yoonFile);
+            std::cout << "wrote " << yoonFile.string() << '\n';
         }
     } catch (const MissingFont& error) {
         std::cerr << "tablegen: " << error.what() << '\n';

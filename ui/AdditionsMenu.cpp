@@ -29,6 +29,8 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
       notKnown(makeAction(*this, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
       groups(makeAction(*this, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*this, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false)),
+      yoonHiraganaTable(makeAction(*this, window, QStringLiteral("Сочетания - хирагана"), QKeySequence(), false)),
+      yoonKatakanaTable(makeAction(*this, window, QStringLiteral("Сочетания - катакана"), QKeySequence(), false)),
       window_(window)
 {
     notKnown->setEnabled(false);
@@ -62,6 +64,12 @@ QMenu& AdditionsMenu::menu()
         menu_->addAction(selfGrading);
         menu_->addSeparator();
         menu_->addAction(notKnown);
+        menu_->addSeparator();
+        // The look-up tables of the yōon between separators of their own, as the
+        // main window's table buttons are apart from the drill's choices; the two
+        // windows stay the menu's last items, where the keys find them.
+        menu_->addAction(yoonHiraganaTable);
+        menu_->addAction(yoonKatakanaTable);
         menu_->addSeparator();
         menu_->addAction(groups);
         menu_->addAction(totals);

@@ -31,6 +31,10 @@ public:
     // "Ряды…" (Ctrl+L): the groups to drill; "Итоги…" (Ctrl+I): the progress.
     QAction* const groups;
     QAction* const totals;
+    // "Сочетания - хирагана" and "Сочетания - катакана": the yōon tables, look-up
+    // windows like the syllable tables (which have buttons of their own).
+    QAction* const yoonHiraganaTable;
+    QAction* const yoonKatakanaTable;
 
     // The checks as the additions give them; emits nothing.
     void setAdditions(const Additions& additions);

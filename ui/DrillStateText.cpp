@@ -24,8 +24,18 @@ QString groupsLine(const siloma::GroupChoice& groups)
                                   static_cast<std::uint8_t>(siloma::Groups[static_cast<std::size_t>(group)].first)}
                                  .text());
     }
+    // The yōon groups after the table's, by their first yōon ("きゃ"); counted
+    // out of every group once one is chosen.
+    for (int group = 0; group < siloma::YoonGroupCount; ++group) {
+        if (groups.chosenYoon(group))
+            kana << fromUtf8(Kana{Syllabary::Hiragana,
+                                  static_cast<std::uint8_t>(siloma::YoonGroups[static_cast<std::size_t>(group)].first)}
+                                 .text());
+    }
     if (kana.size() > ListedGroups)
-        return QStringLiteral("Ряды: %1 из %2").arg(kana.size()).arg(siloma::GroupCount);
+        return QStringLiteral("Ряды: %1 из %2")
+            .arg(kana.size())
+            .arg(groups.anyYoon() ? siloma::AllGroupCount : siloma::GroupCount);
     return QStringLiteral("Ряды: ") + kana.join(QLatin1Char(' '));
 }
 

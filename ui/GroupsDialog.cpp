@@ -26,6 +26,20 @@ QString GroupsDialog::groupLabel(int group)
     return kana.join(QLatin1Char(' ')) + QStringLiteral("   ") + readings.join(QStringLiteral(", "));
 }
 
+QString GroupsDialog::yoonGroupLabel(int yoonGroup)
+{
+    const Group& members = YoonGroups.at(static_cast<std::size_t>(yoonGroup));
+    QStringList kana;
+    QStringList readings;
+    for (int r = members.first; r < members.first + members.count; ++r) {
+        const Kana yoon{Syllabary::Hiragana, static_cast<std::uint8_t>(r)};
+        kana << QString::fromStdString(yoon.text());
+        const std::string_view reading = yoon.reading();
+        readings << QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+    }
+    return kana.join(QLatin1Char(' ')) + QStringLiteral("   ") + readings.join(QStringLiteral(", "));
+}
+
 GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent) : QDialog(parent), groups_(groups)
 {
     setWindowTitle(QStringLiteral("Ряды для тренировки"));
@@ -49,12 +63,25 @@ GroupsDialog::GroupsDialog(const GroupChoice& groups, QWidget* parent) : QDialog
     columns->addWidget(basic);
     columns->addWidget(voiced);
     layout->addLayout(columns);
+    // The yōon, an addition, under the table's groups, three to a line in their
+    // order (a column of their own would make the dialog wider than small screens).
+    auto* yoon = new QGroupBox(QStringLiteral("Сочетания"), this);
+    auto* yoonLayout = new QGridLayout(yoon);
+    for (int y = 0; y < YoonGroupCount; ++y) {
+        auto* box = new QCheckBox(yoonGroupLabel(y), this);
+        box->setChecked(groups_.chosenYoon(y));
+        connect(box, &QCheckBox::toggled, this, [this, y](bool on) { yoonBoxToggled(y, on); });
+        yoonLayout->addWidget(box, y / 3, y % 3);
+        yoonBoxes_[static_cast<std::size_t>(y)] = box;
+    }
+    layout->addWidget(yoon);
 
     auto* shortcuts = new QHBoxLayout;
-    const std::array<std::pair<GroupPreset, QString>, 3> names = {{
+    const std::array<std::pair<GroupPreset, QString>, 4> names = {{
         {GroupPreset::All, QStringLiteral("&Все")},
         {GroupPreset::Basic, QStringLiteral("&Основные")},
         {GroupPreset::Voiced, QStringLiteral("&Звонкие")},
+        {GroupPreset::Yoon, QStringLiteral("&Сочетания")},
     }};
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto* button = new QPushButton(names[i].second, this);
@@ -91,12 +118,24 @@ void GroupsDialog::boxToggled(int group, bool on)
     }
 }
 
+void GroupsDialog::yoonBoxToggled(int yoonGroup, bool on)
+{
+    if (!groups_.setYoon(yoonGroup, on)) {
+        const QSignalBlocker blocker(yoonBoxes_[static_cast<std::size_t>(yoonGroup)]);
+        yoonBoxes_[static_cast<std::size_t>(yoonGroup)]->setChecked(true);
+    }
+}
+
 void GroupsDialog::choose(const GroupChoice& groups)
 {
     groups_ = groups;
     for (int t = 0; t < GroupCount; ++t) {
         const QSignalBlocker blocker(boxes_[static_cast<std::size_t>(t)]);
         boxes_[static_cast<std::size_t>(t)]->setChecked(groups_.chosen(t));
+    }
+    for (int y = 0; y < YoonGroupCount; ++y) {
+        const QSignalBlocker blocker(yoonBoxes_[static_cast<std::size_t>(y)]);
+        yoonBoxes_[static_cast<std::size_t>(y)]->setChecked(groups_.chosenYoon(y));
     }
 }
 

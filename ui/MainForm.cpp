@@ -16,6 +16,7 @@
 #include "KatakanaUnit.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
+#include "YoonTableUnit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -73,6 +74,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     for (QLabel* label : {Label1, Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     setFixedSize(size());
+    narrowWidth_ = width();
     siloma::acceptPlainEnterOnly(*this);
     setWindowIcon(QIcon(QPixmap::fromImage(siloma::programIcon())));
 
@@ -104,6 +106,8 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     bindChange(additionsMenu_, &siloma::AdditionsMenu::notKnownChosen, &TMainFormWnd::NotKnownClick);
     bindChange(additionsMenu_->groups, &QAction::triggered, &TMainFormWnd::GroupsClick);
     bindChange(additionsMenu_->totals, &QAction::triggered, &TMainFormWnd::TotalsClick);
+    bindHandler(additionsMenu_->yoonHiraganaTable, &QAction::triggered, this, &TMainFormWnd::ShowYoonHiraClick);
+    bindHandler(additionsMenu_->yoonKatakanaTable, &QAction::triggered, this, &TMainFormWnd::ShowYoonKataClick);
     if (auto* application = siloma::Application::instance())
         connect(application, &siloma::Application::saveBeforeSessionEnds, this, &TMainFormWnd::saveAll);
     siloma::startupMark("main window density");
@@ -127,6 +131,7 @@ void TMainFormWnd::FormCreate(QObject*)
     siloma::startupMark("settings read");
     SymbolSet->setItemIndex(static_cast<int>(session_.cycle().SelectedSet));
     ShowFirst->setItemIndex(static_cast<int>(session_.cycle().ShowOrder));
+    fitGlyphArea();
     SetPronText({});
     // The cycle starts with neither face shown; clearing whitens the glyph area.
     session_.clearCard();
@@ -144,6 +149,8 @@ void TMainFormWnd::FormDestroy(QObject*)
     saveSettings();
     delete std::exchange(HiraganaWnd, nullptr);
     delete std::exchange(KatakanaWnd, nullptr);
+    delete std::exchange(YoonHiraganaWnd, nullptr);
+    delete std::exchange(YoonKatakanaWnd, nullptr);
 }
 
 void TMainFormWnd::saveAll()
@@ -219,11 +226,28 @@ void TMainFormWnd::ShowKataBtnClick(QObject*)
     showTableWindow(KatakanaWnd, session_.awaitingAnswer());
 }
 
+void TMainFormWnd::ShowYoonHiraClick(QObject*)
+{
+    if (YoonHiraganaWnd == nullptr)
+        YoonHiraganaWnd = new TYoonDisplayWnd(TableKana::Hiragana, this);
+    focusCard();
+    showTableWindow(YoonHiraganaWnd, session_.awaitingAnswer());
+}
+
+void TMainFormWnd::ShowYoonKataClick(QObject*)
+{
+    if (YoonKatakanaWnd == nullptr)
+        YoonKatakanaWnd = new TYoonDisplayWnd(TableKana::Katakana, this);
+    focusCard();
+    showTableWindow(YoonKatakanaWnd, session_.awaitingAnswer());
+}
+
 void TMainFormWnd::GroupsClick(QObject*)
 {
     siloma::GroupsDialog dialog(session_.groups(), this);
     if (dialog.exec() == QDialog::Accepted)
         session_.chooseGroups(dialog.groups());
+    fitGlyphArea();
     showDrillState(session_.drillState());
     focusCard();
 }
@@ -236,6 +260,7 @@ void TMainFormWnd::TotalsClick(QObject*)
     totals.exec();
     if (totals.drillMostMissed())
         session_.drillMostMissed();
+    fitGlyphArea();
     showDrillState(session_.drillState());
     focusCard();
 }
@@ -289,13 +314,54 @@ const siloma::ImageList& TMainFormWnd::imageList(siloma::GlyphListName name) con
     case siloma::GlyphListName::Hiragana: return glyphLists_->HiraganaList;
     case siloma::GlyphListName::Katakana: return glyphLists_->KatakanaList;
     case siloma::GlyphListName::Full: return glyphLists_->FullList;
+    case siloma::GlyphListName::YoonHiragana:
+    case siloma::GlyphListName::YoonKatakana:
+    case siloma::GlyphListName::YoonFull: {
+        const std::optional<siloma::ImageList>& yoon = name == siloma::GlyphListName::YoonHiragana   ? yoonHiraganaList_
+                                                       : name == siloma::GlyphListName::YoonKatakana ? yoonKatakanaList_
+                                                                                                     : yoonFullList_;
+        if (!yoon)
+            throw std::logic_error("imageList: the yōon lists are not made yet");
+        return *yoon;
+    }
     }
     throw std::invalid_argument("imageList: no such glyph list");
 }
 
 void TMainFormWnd::DrawListImage(siloma::GlyphListName list, int n)
 {
+    if (list == siloma::GlyphListName::YoonHiragana || list == siloma::GlyphListName::YoonKatakana
+        || list == siloma::GlyphListName::YoonFull) {
+        if (!yoonFullList_) {
+            yoonHiraganaList_ = siloma::hiraganaYoonGlyphs();
+            yoonKatakanaList_ = siloma::katakanaYoonGlyphs();
+            yoonFullList_.emplace();
+            yoonFullList_->appendAll(*yoonHiraganaList_);
+            yoonFullList_->appendAll(*yoonKatakanaList_);
+        }
+        SymbolDisplay->drawYoonImage(imageList(list), n);
+        return;
+    }
     SymbolDisplay->drawListImage(imageList(list), n);
+}
+
+void TMainFormWnd::fitGlyphArea()
+{
+    const siloma::CardCycle& cycle = session_.cycle();
+    const bool wide = cycle.Items.admitsYoon(SymbolSetKind::Both);
+    if (wide == SymbolDisplay->wide())
+        return;
+    const int step = wide ? SymbolDisplay->height() : -SymbolDisplay->height();
+    const int edge = SymbolDisplay->geometry().right() + 1;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow() && control != SymbolDisplay && control->x() >= edge)
+            control->move(control->x() + step, control->y());
+    SymbolDisplay->resize(SymbolDisplay->width() + step, SymbolDisplay->height());
+    SymbolDisplay->setWide(wide);
+    setFixedSize(width() + step, height());
+    if (cycle.symbolShown() && cycle.curList())
+        DrawListImage(*cycle.curList(),
+                      siloma::imageOfItem(siloma::setOfList(*cycle.curList()), cycle.curIndex()).image);
 }
 
 namespace {
@@ -360,7 +426,7 @@ void TMainFormWnd::showDrillState(const siloma::DrillState& state)
             return;
         // The free corner left of the glyph area, (8, 8)-(228, 94) of the window's
         // 645 pixel wide design, scaled as the window is.
-        const double scale = width() / 645.0;
+        const double scale = narrowWidth_ / 645.0;
         drillState_ = new QLabel(this);
         drillState_->setGeometry(qRound(8 * scale), qRound(8 * scale), qRound(220 * scale), qRound(86 * scale));
         drillState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -24,6 +24,7 @@ class ShuffledOrders;
 } // namespace siloma
 class THiraganaDisplayWnd;
 class TKatakanaDisplayWnd;
+class TYoonDisplayWnd;
 
 // The controls of MainForm.ui are members of the same names (from Ui::TMainFormWnd).
 // A QDialog, for its default button (Enter) and its Esc handling.
@@ -45,6 +46,9 @@ public:
     // The list the drill names, of the glyph image lists: HiraganaList and
     // KatakanaList from the compiled-in sheets, FullList (hiragana then katakana,
     // 142 images). They are made when a glyph is first drawn, as a start shows none.
+    // The yōon's lists of halves (GlyphSheets.h) are made from their sheets the
+    // first time a yōon may be drawn; a yōon list before it was made throws
+    // std::logic_error.
     const siloma::ImageList& imageList(siloma::GlyphListName name) const;
 
     // Handlers; each gets the control that raised its event. Every one runs
@@ -58,6 +62,9 @@ public:
     void HelpBtnClick(QObject* Sender);
     void ShowHiraBtnClick(QObject* Sender);
     void ShowKataBtnClick(QObject* Sender);
+    // The context menu's yōon tables; each window is made the first time.
+    void ShowYoonHiraClick(QObject* Sender);
+    void ShowYoonKataClick(QObject* Sender);
     // The learner's additions: "Ряды…" chooses the groups to drill, "Итоги…"
     // shows the progress (and may start a drill of the most missed kana).
     void GroupsClick(QObject* Sender);
@@ -111,6 +118,14 @@ private:
     // The drill's state beside the card while an addition is on (the label is
     // made the first time there is something to show); nothing otherwise.
     void showDrillState(const siloma::DrillState& state);
+    // The glyph area is wide, two kana side by side, while the yōon rows are
+    // chosen (while yōon cards may be drawn), and the window with it: the
+    // controls right of the area move over and the window grows by the area's
+    // height, never while a card is drawn. Growing only while they are chosen
+    // keeps the window and its buttons where they are from card to card, as the
+    // seed's drill does, and leaves the window without them exactly as it was.
+    // The card on screen is drawn again in the new area.
+    void fitGlyphArea();
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
@@ -146,8 +161,15 @@ private:
     siloma::AdditionsMenu* additionsMenu_ = nullptr;
     // The drill's state, in the corner left of the glyph area; made when needed.
     QLabel* drillState_ = nullptr;
+    // The window's width without the yōon, which the drill state's place follows.
+    int narrowWidth_ = 0;
+    std::optional<siloma::ImageList> yoonHiraganaList_;
+    std::optional<siloma::ImageList> yoonKatakanaList_;
+    std::optional<siloma::ImageList> yoonFullList_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;
     TKatakanaDisplayWnd* KatakanaWnd = nullptr;
+    TYoonDisplayWnd* YoonHiraganaWnd = nullptr;
+    TYoonDisplayWnd* YoonKatakanaWnd = nullptr;
 };

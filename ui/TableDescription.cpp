@@ -1,5 +1,6 @@
 #include "TableDescription.h"
 
+#include "GroupChoice.h"
 #include "TableText.h"
 
 #include <QStringList>
@@ -55,5 +56,25 @@ QString tableDescription(TableKana kana)
     for (const table::LegendEntry& entry : table::Legend)
         legend << text(katakana ? entry.katakanaMark : entry.hiraganaMark) + u' ' + text(entry.word);
     lines << QStringLiteral("Обозначения: ") + legend.join(QStringLiteral(", "));
+    return lines.join(u'\n');
+}
+
+QString yoonTableDescription(TableKana kana)
+{
+    const bool katakana = kana == TableKana::Katakana;
+    QStringList lines;
+    lines << (katakana ? QStringLiteral("Сочетания катаканы: 33 знака с русским чтением")
+                       : QStringLiteral("Сочетания хираганы: 33 знака с русским чтением"));
+    for (int group = 0; group < siloma::YoonGroupCount; ++group) {
+        QStringList yoon;
+        for (int y = 3 * group; y < 3 * group + 3; ++y) {
+            const siloma::Kana kana{katakana ? siloma::Syllabary::Katakana : siloma::Syllabary::Hiragana,
+                                    static_cast<std::uint8_t>(siloma::RowCount + y)};
+            const std::string_view reading = kana.reading();
+            yoon << QString::fromStdString(kana.text()) + u' '
+                        + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+        }
+        lines << yoon.join(QStringLiteral(", "));
+    }
     return lines.join(u'\n');
 }

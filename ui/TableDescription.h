@@ -11,3 +11,8 @@ enum class TableKana { Hiragana, Katakana };
 // and its reading as printed ("か ка, き ки, ..."), the basic block first, then
 // the rows with nigori and with handakuten; the last line is the legend.
 QString tableDescription(TableKana kana);
+
+// The yōon table told the same way: the first line says what it is ("Сочетания
+// хираганы: 33 знака с русским чтением"), then one line per row of the picture,
+// each yōon as its kana and its reading ("きゃ кя, きゅ кю, きょ кё").
+QString yoonTableDescription(TableKana kana);

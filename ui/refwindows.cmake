@@ -11,6 +11,8 @@ add_library(siloma_refwindows STATIC
   KatakanaUnit.h
   KatakanaUnit.cpp
   KatakanaUnit.ui
+  YoonTableUnit.h
+  YoonTableUnit.cpp
   HelpWndUnit.h
   HelpWndUnit.cpp
   HelpWndUnit.ui

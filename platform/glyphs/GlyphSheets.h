@@ -17,6 +17,13 @@ inline constexpr int GlyphsPerSheet = 71;
 ImageList hiraganaGlyphs();
 ImageList katakanaGlyphs();
 
+// The yōon's glyphs, twice as wide as the others, each as two 60 x 60 halves:
+// image 2y the left half of yōon y, 2y + 1 its right (":/hiragana-yoon.pbm",
+// ":/katakana-yoon.pbm"); throw std::runtime_error as above.
+inline constexpr int YoonHalvesPerSheet = 66;
+ImageList hiraganaYoonGlyphs();
+ImageList katakanaYoonGlyphs();
+
 // The program's 48 x 48 icon, あ in black on white (":/siloma-icon.pbm"); throws
 // std::runtime_error as above.
 QImage programIcon();

@@ -100,9 +100,26 @@ void GlyphSurface::fillWhite()
     update();
 }
 
+void GlyphSurface::setWide(bool wide)
+{
+    if (wide == this->wide())
+        return;
+    surface_ = QImage(wide ? 2 * Side : Side, Side, QImage::Format_Mono);
+    surface_.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    fillWhite();
+}
+
 void GlyphSurface::drawListImage(const ImageList& list, int n)
 {
-    list.draw(surface_, QPoint(0, 0), n);
+    list.draw(surface_, QPoint(wide() ? Side / 2 : 0, 0), n);
+    surfaceChanged_ = true;
+    update();
+}
+
+void GlyphSurface::drawYoonImage(const ImageList& halves, int n)
+{
+    halves.draw(surface_, QPoint(0, 0), 2 * n);
+    halves.draw(surface_, QPoint(Side, 0), 2 * n + 1);
     surfaceChanged_ = true;
     update();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The glyph area: a 60 x 60 one-bit drawing surface (index 0 black, 1 white)
-// shown enlarged to the widget's whole size by whole pixels, so the screen shows
-// only pure black and pure white. Surface pixel (x, y) covers the widget pixels
+// The glyph area: a 60 x 60 one-bit drawing surface (index 0 black, 1 white),
+// or 120 x 60 while it is wide for the yōon, shown enlarged to the widget's
+// whole size by whole pixels, so the screen shows only pure black and pure white. Surface pixel (x, y) covers the widget pixels
 // whose source, floor(dest * 60 / size), is (x, y): the repeated rows and columns
 // are spread evenly.
 
@@ -29,15 +29,25 @@ public:
     // All white.
     explicit GlyphSurface(QWidget* parent = nullptr);
 
-    // Format_Mono, Side x Side, colour table {black, white}.
+    // Format_Mono, Side x Side (wide: 2 Side x Side), colour table {black, white}.
     const QImage& surface() const { return surface_; }
+
+    // Wide, the surface holds two kana side by side (a yōon) and a single
+    // glyph is drawn in its middle. Changing it whitens the surface; the
+    // widget's size is its owner's to change.
+    void setWide(bool wide);
+    bool wide() const { return surface_.width() > Side; }
 
     // Every pixel becomes white, and a repaint is requested.
     void fillWhite();
 
-    // Image n of list goes onto the surface at (0, 0) through its mask; a repaint
-    // is requested (it merges with the one of a fillWhite() just before).
+    // Image n of list goes onto the surface at (0, 0) through its mask (wide: at
+    // (Side / 2, 0)); a repaint is requested (it merges with the one of a
+    // fillWhite() just before).
     void drawListImage(const ImageList& list, int n);
+    // A yōon of a list of halves (image 2n its left half, 2n + 1 its right)
+    // across the whole surface; on a surface that is not wide, the left half alone.
+    void drawYoonImage(const ImageList& halves, int n);
 
     // What a repaint draws: the surface at the widget's size in device pixels.
     // It is rebuilt only when the surface, the size or the pixel ratio changed.

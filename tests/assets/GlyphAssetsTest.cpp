@@ -339,5 +339,130 @@ TEST_F(GlyphGeneratorTest, ReproducesTheCommittedPictures)
     }
 }
 
+// --- The yōon: two kana side by side, kept as two 60 x 60 halves each.
+
+// The yōon as the learner reads them, in the drill's order.
+// clang-format off
+const char* const HiraganaYoon[] = {
+    "きゃ", "きゅ", "きょ", "しゃ", "しゅ", "しょ", "ちゃ", "ちゅ", "ちょ", "にゃ", "にゅ", "にょ",
+    "ひゃ", "ひゅ", "ひょ", "みゃ", "みゅ", "みょ", "りゃ", "りゅ", "りょ", "ぎゃ", "ぎゅ", "ぎょ",
+    "じゃ", "じゅ", "じょ", "びゃ", "びゅ", "びょ", "ぴゃ", "ぴゅ", "ぴょ",
+};
+const char* const KatakanaYoon[] = {
+    "キャ", "キュ", "キョ", "シャ", "シュ", "ショ", "チャ", "チュ", "チョ", "ニャ", "ニュ", "ニョ",
+    "ヒャ", "ヒュ", "ヒョ", "ミャ", "ミュ", "ミョ", "リャ", "リュ", "リョ", "ギャ", "ギュ", "ギョ",
+    "ジャ", "ジュ", "ジョ", "ビャ", "ビュ", "ビョ", "ピャ", "ピュ", "ピョ",
+};
+// clang-format on
+
+struct YoonSheet {
+    const char* name;
+    QString resource;
+    std::function<ImageList()> glyphs;
+    const char* const* kana;
+};
+
+const YoonSheet YoonSheets[] = {
+    {"hiragana-yoon", ":/hiragana-yoon.pbm", hiraganaYoonGlyphs, HiraganaYoon},
+    {"katakana-yoon", ":/katakana-yoon.pbm", katakanaYoonGlyphs, KatakanaYoon},
+};
+
+// Yōon n of a list of halves, whole: 120 x 60.
+QImage wholeYoon(const ImageList& halves, int n)
+{
+    QImage whole(2 * Size, Size, QImage::Format_RGB32);
+    QPainter painter(&whole);
+    painter.drawImage(0, 0, halves.mask(2 * n).convertToFormat(QImage::Format_RGB32));
+    painter.drawImage(Size, 0, halves.mask(2 * n + 1).convertToFormat(QImage::Format_RGB32));
+    return whole;
+}
+
+TEST(GlyphAssetsTest, YoonSheetsHold33BlackAndWhiteYoonTwoALine)
+{
+    for (const YoonSheet& sheet : YoonSheets) {
+        SCOPED_TRACE(sheet.name);
+        const QImage image(sheet.resource);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(240, 1020));
+        EXPECT_TRUE(isPureBlackOrWhite(image));
+        EXPECT_EQ(inkOf(image.copy(120, 960, 120, 60)).pixels, 0) << "the cell after the last yōon";
+        const ImageList halves = sheet.glyphs();
+        ASSERT_EQ(halves.count(), 66);
+        for (int n = 0; n < 33; ++n) {
+            const Ink ink = inkOf(wholeYoon(halves, n));
+            // Centred as a single glyph is in its cell, clear of the edges.
+            EXPECT_NEAR(ink.centreX(), 60, 1) << "yōon " << n;
+            EXPECT_NEAR(ink.centreY(), 29.5, 1) << "yōon " << n;
+            EXPECT_GE(ink.box.left(), 3) << "yōon " << n;
+            EXPECT_LE(ink.box.right(), 116) << "yōon " << n;
+        }
+    }
+}
+
+// Each yōon of the program's lists against a fresh rendering of its two kana:
+// a swapped pair, a wrong small kana or a misplaced one shows up with its kana.
+TEST_F(GlyphGeneratorTest, EveryYoonIsAFreshRenderingOfItsKana)
+{
+    for (const YoonSheet& sheet : YoonSheets) {
+        const ImageList halves = sheet.glyphs();
+        QStringList pairs;
+        for (int n = 0; n < 33; ++n) {
+            const QList<uint> codes = QString::fromUtf8(sheet.kana[n]).toUcs4();
+            ASSERT_EQ(codes.size(), 2);
+            pairs << QString::number(codes[0], 16) + QLatin1Char('+') + QString::number(codes[1], 16);
+        }
+        const QString file = output_.filePath(QString(sheet.name) + ".png");
+        ASSERT_NO_FATAL_FAILURE(generate({"--yoon", pairs.join(','), file}));
+        const QImage fresh = rgb(file);
+        ASSERT_EQ(fresh.size(), QSize(120 * 33, 60)) << sheet.name;
+        for (int n = 0; n < 33; ++n)
+            EXPECT_TRUE(wholeYoon(halves, n) == fresh.copy(120 * n, 0, 120, 60))
+                << sheet.name << " image " << n << " is not " << sheet.kana[n];
+    }
+}
+
+// The small kana at its own size: the ink right of the last gap of each yōon
+// is the typeface's small kana as glyphgen draws it alone, neither scaled nor
+// clipped; and it sits low, its middle below the full-size kana's.
+TEST_F(GlyphGeneratorTest, TheSmallKanaIsTheTypefacesOwn)
+{
+    const QString file = output_.filePath("small.png");
+    // ゃ ゅ ょ ャ ュ ョ
+    ASSERT_NO_FATAL_FAILURE(generate({"--glyph", "3083,3085,3087,30e3,30e5,30e7", file}));
+    const QImage alone = rgb(file);
+    const auto inkAt = [](const QImage& image, const QRect& box) { return image.copy(box); };
+    for (const YoonSheet& sheet : YoonSheets) {
+        const ImageList halves = sheet.glyphs();
+        for (int n = 0; n < 33; ++n) {
+            const QImage whole = wholeYoon(halves, n);
+            const std::string where = std::string(sheet.name) + " " + sheet.kana[n];
+            int right = whole.width() - 1;
+            while (right > 0 && inkOf(whole.copy(right, 0, 1, 60)).pixels == 0)
+                --right;
+            int gap = right;
+            while (gap > 0 && inkOf(whole.copy(gap, 0, 1, 60)).pixels > 0)
+                --gap;
+            const Ink small = inkOf(whole.copy(gap + 1, 0, right - gap, 60));
+            const Ink large = inkOf(whole.copy(0, 0, gap + 1, 60));
+            const int which = (sheet.kana == KatakanaYoon ? 3 : 0) + n % 3;
+            const QImage cell = alone.copy(60 * which, 0, 60, 60);
+            const Ink own = inkOf(cell);
+            EXPECT_TRUE(inkAt(whole, small.box.translated(gap + 1, 0)) == inkAt(cell, own.box)) << where;
+            EXPECT_GT(small.centreY(), large.centreY()) << where;
+        }
+    }
+}
+
+TEST_F(GlyphGeneratorTest, ReproducesTheCommittedYoonSheets)
+{
+    ASSERT_NO_FATAL_FAILURE(generate({"--out", output_.path()}));
+    for (const char* name : {"hiragana-yoon.pbm", "katakana-yoon.pbm"}) {
+        const QImage fresh = rgb(output_.filePath(name));
+        ASSERT_FALSE(fresh.isNull()) << name;
+        EXPECT_EQ(fresh, rgb(QString(":/") + name)) << name << " differs from glyphgen's output";
+        EXPECT_EQ(fresh, rgb(QString(SILOMA_ASSETS_DIR "/") + name)) << name << " differs from glyphgen's output";
+    }
+}
+
 } // namespace
 } // namespace siloma

@@ -205,7 +205,7 @@ TEST(GroupChoice, EachChosenItemComesOnceAPass)
 // draws as if nothing were chosen.
 TEST(GroupChoice, ItemsChosenOneByOne)
 {
-    const ItemFilter katakanaKa = ItemFilter::ofItems({76, 200, -1});
+    const ItemFilter katakanaKa = ItemFilter::ofItems({76, 208, -1});
     EXPECT_TRUE(katakanaKa.admitsAny(SymbolSetKind::Katakana));
     EXPECT_TRUE(katakanaKa.admitsAny(SymbolSetKind::Both));
     EXPECT_FALSE(katakanaKa.admitsAny(SymbolSetKind::Hiragana));

@@ -41,6 +41,8 @@
 //                                       glyph sheet SHEET (four a row), the one that, enlarged to
 //                                       SIDE x SIDE and laid at (X, Y) on FILE, matches the most
 //                                       pixels as black or white (black: a dark sheet pixel)
+//   x11probe glyph FILE X Y SIDE SHEET CELLS  the same of the first CELLS cells (a yōon
+//                                       sheet's 66 halves)
 // Exit code 0 on success, 1 on failure (with a message), 2 on bad usage.
 
 #include <QColor>
@@ -470,9 +472,9 @@ int compare(const char* file, int left, int top, const char* referenceFile, cons
     return 0;
 }
 
-int glyph(const char* file, int left, int top, int side, const char* sheetFile)
+int glyph(const char* file, int left, int top, int side, const char* sheetFile, int Cells = 71)
 {
-    constexpr int Cell = 60, Columns = 4, Cells = 71;
+    constexpr int Cell = 60, Columns = 4;
     QImage image, sheet;
     if (!load(file, image) || !load(sheetFile, sheet))
         return fail("cannot read a picture file");
@@ -559,9 +561,12 @@ int main(int argc, char* argv[])
     }
     if (command == "glyph" && argc == 7)
         return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
-    std::fprintf(stderr, "usage: x11probe find TITLE | close WINDOW | wm-close WINDOW | maximise WINDOW | frame WINDOW\n"
-                         "       | frame-hints WINDOW | shot WINDOW FILE | screen WINDOW FILE | icon WINDOW SIZE FILE\n"
-                         "       | count FILE X Y W H | tint FILE X Y W H\n"
-                         "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET\n");
+    if (command == "glyph" && argc == 8 && std::atoi(argv[7]) > 0)
+        return glyph(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6], std::atoi(argv[7]));
+    std::fprintf(stderr,
+                 "usage: x11probe find TITLE | close WINDOW | wm-close WINDOW | maximise WINDOW | frame WINDOW\n"
+                 "       | frame-hints WINDOW | shot WINDOW FILE | screen WINDOW FILE | icon WINDOW SIZE FILE\n"
+                 "       | count FILE X Y W H | tint FILE X Y W H\n"
+                 "       | white-box FILE X Y W H | compare FILE X Y REF [W H] | glyph FILE X Y SIDE SHEET [CELLS]\n");
     return 2;
 }

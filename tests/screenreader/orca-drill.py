@@ -416,6 +416,32 @@ def check_table_text():
     print("%-45s %d syllables in %d lines" % ("Katakana table as text:", len(syllables), len(lines)))
 
 
+def yoon(s):
+    """The yōon, an addition: started again with their rows chosen (the き row of
+    them, in hiragana, typed answers on), Orca names the card and says its
+    reading; a typed answer is judged as the syllables' are."""
+    folder = os.path.join(s.work, "siloma")
+    with open(os.path.join(folder, "siloma.ini"), "w", encoding="ascii") as ini:
+        ini.write("[Main]\nSelected=0\nShow=0\n[Practice]\nTypedAnswers=1\nRows=0\nYoonRows=1\n")
+    since = s.orca.mark()
+    s.app = s.start([s.siloma], "siloma-yoon.log", cwd=folder)
+    s.window = s.wait_window("Siloma")
+    s.orca.wait_said(since, r"Хирагана\.?", 30)
+    # The reading box takes the answer: Orca names it as the focus moves there.
+    s.keys("Return", expect=r"(?:.* )?Хирагана, символ\.?")
+    syllable = glyph_description().split(": ", 1)[1]
+    if syllable not in ("кя", "кю", "кё"):
+        raise Failure("the glyph area describes a yōon of the き row as " + syllable)
+    since = s.orca.mark()
+    s.xdotool("type", "".join(LATIN_KEYS[c] for c in syllable))
+    s.xdotool("key", "Return")
+    right = s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
+    print("%-45s %s" % ("A yōon answered right:", right.group(0)))
+    s.xdotool("key", "Escape")
+    if s.app.wait(timeout=30) != 0:
+        raise Failure("the program ended with code %d" % s.app.returncode)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -443,10 +469,11 @@ def main():
         s.xdotool("key", "Escape")
         if s.app.wait(timeout=30) != 0:
             raise Failure("the program ended with code %d" % s.app.returncode)
+        yoon(s)
         return 0
     except (Failure, subprocess.SubprocessError) as failure:
         print("FAIL:", failure, file=sys.stderr)
-        for name in ("siloma.log", "orca.log"):
+        for name in ("siloma.log", "siloma-yoon.log", "orca.log"):
             path = os.path.join(s.work, name)
             if os.path.exists(path) and os.path.getsize(path):
                 print("---", name, file=sys.stderr)

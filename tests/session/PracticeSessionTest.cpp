@@ -272,3 +272,30 @@ TEST(PracticeSession, AHistoryProblemIsToldWithThePressThatMetIt)
 }
 
 } // namespace
+
+// The yōon rows chosen in the file: their cards are drawn, typed answers judged
+// and kept in the history as any other kana's, by their two-kana text.
+TEST(PracticeSession, YoonCardsAreDrilledAndJudged)
+{
+    Rig rig("[Main]\nSelected=1\n[Practice]\nTypedAnswers=1\nRows=0\nYoonRows=1\n");
+    EXPECT_TRUE(rig.session.groups().chosenYoon(0));
+    EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false}));
+    EXPECT_EQ(rig.session.cycle().curKana().text(), "キャ") << "the first of ascending orders";
+    const PressResult result = rig.session.press("кя");
+    ASSERT_TRUE(result.verdict.has_value());
+    EXPECT_TRUE(result.verdict->right);
+    EXPECT_EQ(rig.session.press("").drawn, (FacesDrawn{true, false}));
+    EXPECT_EQ(rig.session.cycle().curKana().text(), "キュ");
+    EXPECT_FALSE(rig.session.press("кя").verdict->right);
+    EXPECT_EQ(rig.session.drillState().passLength, 3);
+    EXPECT_EQ(rig.answers(),
+              (std::vector<AnswerRow>{{rig.clock.wall, "キャ", 1, "кя", 0}, {rig.clock.wall, "キュ", 0, "кя", 0}}));
+    // The missed yōon is the weakest kana, and "only the most missed" drills it.
+    EXPECT_EQ(rig.session.historySummary().weakest, (std::vector<Kana>{Kana{Syllabary::Katakana, 72}}));
+    rig.session.drillMostMissed();
+    for (int card = 0; card < 2; ++card) {
+        rig.session.press("");
+        EXPECT_EQ(rig.session.cycle().curKana().text(), "キュ") << "card " << card;
+        rig.session.press("кю");
+    }
+}

@@ -143,3 +143,52 @@ TEST(Settings, AWriteKeepsTheRestOfTheFile)
 }
 
 } // namespace
+
+// YoonRows, the yōon groups, is written with Rows while one is chosen or once
+// the file had it, and read together with Rows: Rows=0 with yōon groups is a
+// choice of yōon alone.
+TEST(Settings, YoonRowsAreWrittenWhileChosenOrOnceKeptAndReadWithRows)
+{
+    struct WriteCase {
+        const char* name;
+        std::uint32_t rows;
+        std::uint32_t yoonRows;
+        bool keptBefore;
+        const char* expected;
+    };
+    for (const WriteCase& c : {
+             WriteCase{"none chosen", 0x7FFF, 0, false, "[Main]\nSelected=2\nShow=0\n[Practice]\nRows=32767\n"},
+             WriteCase{"some chosen", 0x2, 0x401, false,
+                       "[Main]\nSelected=2\nShow=0\n[Practice]\nRows=2\nYoonRows=1025\n"},
+             WriteCase{"yoon alone", 0, 0x7FF, false, "[Main]\nSelected=2\nShow=0\n[Practice]\nRows=0\nYoonRows=2047\n"},
+             WriteCase{"left out again", 0x7FFF, 0, true,
+                       "[Main]\nSelected=2\nShow=0\n[Practice]\nRows=32767\nYoonRows=0\n"},
+         }) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        StoredSettings settings = settingsOf(SymbolSetKind::Both, ShowOrderKind::SymbolFirst);
+        settings.groups = GroupChoice::fromBits(c.rows, c.yoonRows);
+        settings.yoonRowsKept = c.keptBefore;
+        writeSettings(file, settings, {false, true});
+        EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
+        const StoredSettings read = readSettings(file);
+        EXPECT_EQ(read.groups, settings.groups) << c.name;
+        EXPECT_EQ(read.yoonRowsKept, c.yoonRows != 0 || c.keptBefore) << c.name;
+    }
+    struct ReadCase {
+        const char* file;
+        std::optional<GroupChoice> groups;
+    };
+    for (const ReadCase& c : {
+             ReadCase{"[Practice]\nRows=0\n", GroupChoice()},
+             ReadCase{"[Practice]\nYoonRows=4\n", GroupChoice::fromBits(0, 4)},
+             ReadCase{"[Practice]\nRows=1\nYoonRows=x\n", GroupChoice::fromBits(1)},
+             ReadCase{"[Practice]\nRows=0\nYoonRows=0\n", GroupChoice()},
+         }) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        writeBytes(file, c.file);
+        EXPECT_EQ(readSettings(file).groups, c.groups) << c.file;
+    }
+    EXPECT_EQ(GroupChoice::fromBits(0, 4).yoonBits(), 4u);
+}

@@ -85,7 +85,8 @@ TEST(GroupsDialog, HeadingsAndButtonsAreRussianAndFit)
             << box->title().toStdString();
     }
     headings.sort();
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("Звонкие и полузвонкие"), QStringLiteral("Основные")}));
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Звонкие и полузвонкие"), QStringLiteral("Основные"),
+                                     QStringLiteral("Сочетания")}));
     EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("ОК"));
     QStringList buttons;
     for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, TheShippedHelpTextTellsOfEveryItemOfTheMenu)
         EXPECT_TRUE(help.contains(QStringLiteral("«") + action->text() + QStringLiteral("»")))
             << "no «" << action->text().toStdString() << "» in the help text";
     }
-    EXPECT_EQ(items, 6);
+    EXPECT_EQ(items, 8);
 }
 
 TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)

@@ -52,15 +52,18 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     build();
     QMenu& m = menu().menu();
     const QList<QAction*> actions = m.actions();
-    ASSERT_EQ(actions.size(), 8);
+    ASSERT_EQ(actions.size(), 11);
     EXPECT_EQ(actions[0], menu().typedAnswers);
     EXPECT_EQ(actions[1], menu().missedAgain);
     EXPECT_EQ(actions[2], menu().selfGrading);
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4], menu().notKnown);
     EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], menu().groups);
-    EXPECT_EQ(actions[7], menu().totals);
+    EXPECT_EQ(actions[6], menu().yoonHiraganaTable);
+    EXPECT_EQ(actions[7], menu().yoonKatakanaTable);
+    EXPECT_TRUE(actions[8]->isSeparator());
+    EXPECT_EQ(actions[9], menu().groups);
+    EXPECT_EQ(actions[10], menu().totals);
     struct Entry {
         QAction* action;
         const char* text;
@@ -72,7 +75,9 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
                            Entry{menu().selfGrading, "Оценивать себя", QKeySequence(QStringLiteral("Ctrl+G")), true},
                            Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false},
                            Entry{menu().groups, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
-                           Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false}}) {
+                           Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false},
+                           Entry{menu().yoonHiraganaTable, "Сочетания - хирагана", QKeySequence(), false},
+                           Entry{menu().yoonKatakanaTable, "Сочетания - катакана", QKeySequence(), false}}) {
         EXPECT_EQ(e.action->text(), QString::fromUtf8(e.text));
         EXPECT_EQ(e.action->shortcut(), e.key) << e.text;
         EXPECT_TRUE(e.action->isShortcutVisibleInContextMenu()) << e.text;
