@@ -118,6 +118,11 @@ class Orca:
                 pass
 
 
+def other_orcas():
+    """Whether a process named orca of this user runs, as Orca itself asks."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0
+
+
 class Session:
     def __init__(self, siloma, help_txt):
         self.siloma, self.help_txt = siloma, help_txt
@@ -188,13 +193,28 @@ class Session:
                        ' "profiles": {"default": {"profile": ["Default", "default"]}},'
                        ' "pronunciations": {}, "keybindings": {}}\n')
         self.orca = Orca(os.path.join(self.work, "orca-debug.log"))
-        since = self.orca.mark()
-        self.start(["orca", "--user-prefs", prefs, "--debug-file", self.orca.path], "orca.log")
-        deadline = time.monotonic() + 60
-        while not any("ORCA: Starting registry" in line for line in self.orca.lines[since:]):
-            if time.monotonic() > deadline:
-                raise Failure("Orca did not start")
-            time.sleep(0.1)
+        # Orca runs once a user: started while another of this user's runs (a
+        # test beside this one, or one just ending, its process not yet reaped),
+        # it says so and ends. It is then started again once none runs.
+        deadline = time.monotonic() + 240
+        while True:
+            since = self.orca.mark()
+            orca = self.start(["orca", "--user-prefs", prefs, "--debug-file", self.orca.path], "orca.log")
+            while not any("ORCA: Starting registry" in line for line in self.orca.lines[since:]):
+                if orca.poll() is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            else:
+                return
+            if orca.poll() is None or time.monotonic() > deadline:
+                raise Failure("Orca did not start: %s" % self.log_text("orca.log"))
+            self.processes.remove(orca)
+            while other_orcas() and time.monotonic() < deadline:
+                time.sleep(0.5)
+
+    def log_text(self, name):
+        path = os.path.join(self.work, name)
+        return open(path, errors="replace").read()[-4000:] if os.path.exists(path) else ""
 
     def start_siloma(self):
         folder = os.path.join(self.work, "siloma")
