@@ -404,13 +404,13 @@ def recall(s):
         s.orca.wait_quiet(0.5)
         since = s.orca.mark()
         s.xdotool("key", "Return")
-        told = s.orca.wait_said(since, r"(?:.* )?Чтение: (%s)(, .*)?" % READING)
+        told = s.orca.wait_said(since, r"(?:.* )?Чтение: (%s)(, .*?)?\.?" % READING)
         s.orca.wait_quiet(0.5)
         since = s.orca.mark()
         s.xdotool("key", "Return")
         glyph = s.orca.wait_said(since, r"(?:.* )?(%s): %s\.?" % (SET, re.escape(told.group(1))))
         syllabary = glyph.group(1)
-        tail = (told.group(2) or "").rstrip(".")
+        tail = told.group(2) or ""
         expected = [", вспомните: " + syllabary.lower()]
         if told.group(1) == "о":
             # Which of the two the glyph is, where x11probe can tell; else either.
