@@ -10,7 +10,8 @@
 # ошибки"); turned off again, the corner is empty. Started with only the rows あ
 # and か: two lines, "Ряды: あ か" the same on every card and "Круг: n из 10" another
 # on each of the ten cards of a pass, and the same again at the same place of the
-# next pass.
+# next pass. In "Оба" with the reading first, while the kana is to be recalled, a
+# line more, one for each syllabary.
 # Usage: drill-state.sh BUNDLE X11PROBE PROFILE_PROBE WINE_PREFIX WINE WINESERVER SOURCE_DIR WINDOW_PROBE
 set -euo pipefail
 bundle=$1 probe=$2 profile_probe=$3 template=$4 wine=$5 wineserver=$6 source_dir=$7 window_probe=$8
@@ -149,5 +150,59 @@ keep "rows 11"
   fail "rows, card 11: the corner differs from the first card's, at the same place of the pass"
 xdotool key Escape
 expect_exit_0 "rows run"
+
+# 5. "Оба", the reading first, the row か: under "Ряды: か" and "Круг: n из 10",
+#    while the reading waits for its kana, a third line ("Вспомните: хирагана"
+#    or "катакана"), the same on every card of one syllabary and another for the
+#    other; gone once the glyph shows.
+start_siloma recall $'[Main]\r\nSelected=2\r\nShow=1\r\n[Practice]\r\nMissedAgain=1\r\nRows=2\r\n'
+# A reading without a glyph of either syllabary.
+reading_alone() {
+  look katakana
+  [ "$row" -lt 0 ] || return 1
+  look hiragana
+  [ "$row" -lt 0 ] && [ "$ink" -gt 20 ]
+}
+# A glyph of either syllabary; sets row and syllabary.
+glyph_of_either() {
+  look hiragana
+  syllabary=hiragana
+  [ "$row" -ge 0 ] && return 0
+  look katakana
+  syllabary=katakana
+  [ "$row" -ge 0 ]
+}
+declare -A recall_shot=()
+for n in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool key Return
+  poll 10 reading_alone || fail "recall, card $n: no reading alone after Enter (ink $ink)"
+  poll 5 corner_settled || fail "recall, card $n: the corner keeps changing"
+  keep "recall $n"
+  lines=$(corner_lines "$work/recall $n.png")
+  [ "$(line_count)" -eq 3 ] || fail "recall, card $n: the corner shows $(line_count) lines, not three: $lines"
+  read -r top2 bottom2 _ < <(sed -n 3p <<<"$lines")
+  xdotool key Return
+  poll 10 glyph_of_either || fail "recall, card $n: no glyph after the second Enter"
+  poll 5 corner_settled || fail "recall, card $n: the corner keeps changing with the glyph"
+  keep "glyph $n"
+  lines=$(corner_lines "$work/glyph $n.png")
+  [ "$(line_count)" -eq 2 ] || fail "recall, card $n: with the glyph, the corner shows $(line_count) lines, not two: $lines"
+  other=hiragana
+  [ "$syllabary" = katakana ] || other=katakana
+  if [ -n "${recall_shot[$syllabary]:-}" ]; then
+    [ "$(differing_in "${recall_shot[$syllabary]}" "$work/recall $n.png" "$top2" "$bottom2")" -eq 0 ] ||
+      fail "recall, card $n ($syllabary): \"Вспомните\" is not as on the other cards of $syllabary"
+  else
+    recall_shot[$syllabary]="$work/recall $n.png"
+  fi
+  if [ -n "${recall_shot[$other]:-}" ]; then
+    [ "$(differing_in "${recall_shot[$other]}" "$work/recall $n.png" "$top2" "$bottom2")" -gt 0 ] ||
+      fail "recall, card $n ($syllabary): \"Вспомните\" is the same as on a card of $other"
+  fi
+done
+[ -n "${recall_shot[hiragana]:-}" ] && [ -n "${recall_shot[katakana]:-}" ] ||
+  fail "recall: ten cards of a pass of both syllabaries' か row were not of both"
+xdotool key Escape
+expect_exit_0 "recall run"
 
 echo "PASS"
