@@ -405,6 +405,8 @@ def recall(s):
         since = s.orca.mark()
         s.xdotool("key", "Return")
         told = s.orca.wait_said(since, r"(?:.* )?Чтение: (%s)(, .*?)?\.?" % READING)
+        if not re.fullmatch(r", вспомните: (?:хирагана|катакана)(?:, о — (?:гласная|частица))?", told.group(2) or ""):
+            raise Failure("card %d: after the reading Orca said '%s', not what to recall" % (n, told.group(0)))
         s.orca.wait_quiet(0.5)
         since = s.orca.mark()
         s.xdotool("key", "Return")
