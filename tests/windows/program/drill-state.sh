@@ -68,12 +68,18 @@ line_count() {
   [ -z "$lines" ] && echo 0 || wc -l <<<"$lines"
 }
 
-# 1. Every addition off: the corner is empty before the first card and stays so.
+# 1. Every addition off: the corner is empty (one colour, the window's) on the
+#    first card, painted with it, and stays so on the next cards; that picture
+#    is the empty corner the others are compared with.
 start_siloma plain $'[Main]\r\nSelected=0\r\nShow=2\r\n'
 corner
 xdotool windowfocus --sync "$window"
-"$probe" shot "$window" "$work/empty.png" || fail "no screenshot"
-for n in 1 2 3; do
+draw_card "off 1" hiragana
+poll 5 corner_settled || fail "off, card 1: the corner keeps changing"
+cp "$dir/card.png" "$work/empty.png"
+[ "$(python3 "$regions" colours "$work/empty.png" "$corner_x" "$corner_y" "$corner_w" "$corner_h")" -eq 1 ] ||
+  fail "off, card 1: the corner is not empty with every addition off"
+for n in 2 3; do
   card "off $n"
   [ "$(corner_ink "$work/off $n.png")" -eq 0 ] || fail "off, card $n: ink in the corner with every addition off"
 done

@@ -6,6 +6,8 @@
   regions.py lines A B X Y W H   prints each band of pixel rows in which B differs
                                  from A, one a line: "TOP BOTTOM COUNT" (rows from
                                  the rectangle's top, COUNT the differing pixels)
+  regions.py colours A X Y W H   prints how many colours the rectangle of A holds
+                                 (1: nothing is drawn on its background)
 
 With A a picture of the window with nothing drawn in the rectangle, the differing
 pixels are the ink drawn there, and its bands are lines of text. Only the Python
@@ -87,7 +89,21 @@ def differing(a, b, x, y, w, h):
     return counts
 
 
+def colours(a, x, y, w, h):
+    picture, width = rows(a, y + h - 1)
+    if len(picture) < y + h or x + w > width:
+        raise ValueError("the picture does not hold the rectangle")
+    return len({picture[r][3 * c:3 * c + 3] for r in range(y, y + h) for c in range(x, x + w)})
+
+
 def main(argv):
+    if len(argv) == 7 and argv[1] == "colours":
+        try:
+            print(colours(argv[2], *(int(v) for v in argv[3:7])))
+        except (OSError, ValueError, zlib.error, struct.error) as error:
+            print("regions.py: %s" % error, file=sys.stderr)
+            return 1
+        return 0
     if len(argv) != 8 or argv[1] not in ("diff", "lines"):
         print(__doc__, file=sys.stderr)
         return 2
