@@ -8,7 +8,9 @@ Orca's debug log goes to a terminal (a pseudo-terminal read by this script), so
 that it arrives line by line; its "SPEECH OUTPUT" lines are what Orca says, with
 or without a sound card. Everything started here is stopped at the end.
 
-usage: orca-drill.py SILOMA HELP_TXT
+usage: orca-drill.py SILOMA HELP_TXT [X11PROBE]
+With X11PROBE (tests/e2e/x11probe), the kana on screen is also told from its
+glyph, where the words spoken depend on which of two kana of one reading it is.
 Exit 0: passed; 1: failed; 77: skipped (a tool is missing).
 """
 
@@ -118,9 +120,14 @@ class Orca:
                 pass
 
 
+def other_orcas():
+    """Whether a process named orca of this user runs, as Orca itself asks."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0
+
+
 class Session:
-    def __init__(self, siloma, help_txt):
-        self.siloma, self.help_txt = siloma, help_txt
+    def __init__(self, siloma, help_txt, probe=None):
+        self.siloma, self.help_txt, self.probe = siloma, help_txt, probe
         self.work = tempfile.mkdtemp(prefix="siloma-orca-")
         self.processes = []
         self.env = {k: v for k, v in os.environ.items()
@@ -188,13 +195,28 @@ class Session:
                        ' "profiles": {"default": {"profile": ["Default", "default"]}},'
                        ' "pronunciations": {}, "keybindings": {}}\n')
         self.orca = Orca(os.path.join(self.work, "orca-debug.log"))
-        since = self.orca.mark()
-        self.start(["orca", "--user-prefs", prefs, "--debug-file", self.orca.path], "orca.log")
-        deadline = time.monotonic() + 60
-        while not any("ORCA: Starting registry" in line for line in self.orca.lines[since:]):
-            if time.monotonic() > deadline:
-                raise Failure("Orca did not start")
-            time.sleep(0.1)
+        # Orca runs once a user: started while another of this user's runs (a
+        # test beside this one, or one just ending, its process not yet reaped),
+        # it says so and ends. It is then started again once none runs.
+        deadline = time.monotonic() + 240
+        while True:
+            since = self.orca.mark()
+            orca = self.start(["orca", "--user-prefs", prefs, "--debug-file", self.orca.path], "orca.log")
+            while not any("ORCA: Starting registry" in line for line in self.orca.lines[since:]):
+                if orca.poll() is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            else:
+                return
+            if orca.poll() is None or time.monotonic() > deadline:
+                raise Failure("Orca did not start: %s" % self.log_text("orca.log"))
+            self.processes.remove(orca)
+            while other_orcas() and time.monotonic() < deadline:
+                time.sleep(0.5)
+
+    def log_text(self, name):
+        path = os.path.join(self.work, name)
+        return open(path, errors="replace").read()[-4000:] if os.path.exists(path) else ""
 
     def start_siloma(self):
         folder = os.path.join(self.work, "siloma")
@@ -358,6 +380,86 @@ def repeat(s):
     answer_right(s)
 
 
+# The readings of the rows あ and わ, each a row of the glyph sheets; お (row 4)
+# and を (row 45) share "о".
+RECALL_ROWS = {0: "а", 1: "и", 2: "у", 3: "э", 4: "о", 43: "ва", 44: "н", 45: "о"}
+SHARED_HINT = {4: "о — гласная", 45: "о — частица"}
+
+
+def recall(s):
+    """The reading first in "Оба" with an addition on: after the reading, Orca is
+    told what to recall, "вспомните: хирагана" or "катакана", and for "о" which
+    of お and を (オ and ヲ) it is. Started again with only the rows あ and わ:
+    a pass of sixteen cards, each once. With every addition off, the reading
+    alone."""
+    folder = os.path.join(s.work, "siloma")
+    with open(os.path.join(folder, "siloma.ini"), "w", encoding="ascii") as ini:
+        ini.write("[Main]\nSelected=2\nShow=1\n[Practice]\nMissedAgain=1\nRows=%d\n" % ((1 << 0) | (1 << 9)))
+    since = s.orca.mark()
+    s.app = s.start([s.siloma], "siloma-recall.log", cwd=folder)
+    s.window = s.wait_window("Siloma")
+    s.orca.wait_said(since, r"Оба\.?", 30)
+    cards = []
+    for n in range(1, 17):
+        s.orca.wait_quiet(0.5)
+        since = s.orca.mark()
+        s.xdotool("key", "Return")
+        told = s.orca.wait_said(since, r"(?:.* )?Чтение: (%s)(, .*?)?\.?" % READING)
+        if not re.fullmatch(r", вспомните: (?:хирагана|катакана)(?:, о — (?:гласная|частица))?", told.group(2) or ""):
+            raise Failure("card %d: after the reading Orca said '%s', not what to recall" % (n, told.group(0)))
+        s.orca.wait_quiet(0.5)
+        since = s.orca.mark()
+        s.xdotool("key", "Return")
+        glyph = s.orca.wait_said(since, r"(?:.* )?(%s): %s\.?" % (SET, re.escape(told.group(1))))
+        syllabary = glyph.group(1)
+        tail = told.group(2) or ""
+        expected = [", вспомните: " + syllabary.lower()]
+        if told.group(1) == "о":
+            # Which of the two the glyph is, where x11probe can tell; else either.
+            rows = [glyph_row(s, syllabary)] if s.probe else list(SHARED_HINT)
+            expected = [expected[0] + ", " + SHARED_HINT.get(row, "(row %d)" % row) for row in rows]
+        if tail not in expected:
+            raise Failure("card %d, %s %s: after the reading Orca said '%s', not '...%s'"
+                          % (n, syllabary, told.group(1), told.group(0), " or ".join(expected)))
+        cards.append((syllabary, told.group(1), tail))
+        print("%-45s %s" % ("Reading first, card %d:" % n, told.group(0)))
+    wanted = sorted((syllabary, reading) for syllabary in ("Хирагана", "Катакана") for reading in RECALL_ROWS.values())
+    if sorted(card[:2] for card in cards) != wanted:
+        raise Failure("a pass of the rows あ and わ gave %s" % cards)
+    hints = sorted((card[0], card[2]) for card in cards if card[1] == "о")
+    if hints != sorted((syllabary, ", вспомните: %s, %s" % (syllabary.lower(), hint))
+                       for syllabary in ("Хирагана", "Катакана") for hint in SHARED_HINT.values()):
+        raise Failure("the cards of \"о\" were told %s" % hints)
+    # "Повторять ошибки" off (Ctrl+R), no addition on: the reading alone.
+    s.xdotool("key", "ctrl+r")
+    s.orca.wait_quiet(0.5)
+    s.press("Reading first, every addition off", r"Чтение: (%s)" % READING)
+    s.xdotool("key", "Escape")
+    if s.app.wait(timeout=30) != 0:
+        raise Failure("the program ended with code %d" % s.app.returncode)
+
+
+def glyph_row(s, syllabary):
+    """The row of the glyph sheet that the glyph area shows (x11probe glyph), once
+    it is painted."""
+    shot = os.path.join(s.work, "card.png")
+    left, top = s.main_point(236, 8)
+    side = str(int(s.main_point(316, 8)[0]) - int(left))
+    sheet = os.path.join(os.path.dirname(s.help_txt), "assets",
+                         "katakana.pbm" if syllabary == "Катакана" else "hiragana.pbm")
+    deadline = time.monotonic() + 10
+    while True:
+        subprocess.run([s.probe, "shot", s.window, shot], env=s.env, check=True, capture_output=True)
+        found = subprocess.run([s.probe, "glyph", shot, left, top, side, sheet], env=s.env, check=True,
+                               capture_output=True, text=True).stdout.split()
+        # "cell N same S total T": the glyph is the cell only if every pixel matches.
+        if found[3] == found[5]:
+            return int(found[1])
+        if time.monotonic() > deadline:
+            raise Failure("the glyph area shows no glyph of the %s sheet: %s" % (syllabary, " ".join(found)))
+        time.sleep(0.1)
+
+
 def glyph_description():
     """What the glyph area tells screen readers ("Хирагана: ка")."""
     import pyatspi
@@ -443,7 +545,7 @@ def yoon(s):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     for tool in TOOLS:
@@ -455,7 +557,7 @@ def main():
         print("skipped: python3-pyatspi is not installed")
         return SKIP
 
-    s = Session(*sys.argv[1:3])
+    s = Session(*sys.argv[1:])
     try:
         s.start_x_and_buses()
         os.environ.update({k: s.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
@@ -470,10 +572,11 @@ def main():
         if s.app.wait(timeout=30) != 0:
             raise Failure("the program ended with code %d" % s.app.returncode)
         yoon(s)
+        recall(s)
         return 0
     except (Failure, subprocess.SubprocessError) as failure:
         print("FAIL:", failure, file=sys.stderr)
-        for name in ("siloma.log", "siloma-yoon.log", "orca.log"):
+        for name in ("siloma.log", "siloma-yoon.log", "siloma-recall.log", "orca.log"):
             path = os.path.join(s.work, name)
             if os.path.exists(path) and os.path.getsize(path):
                 print("---", name, file=sys.stderr)

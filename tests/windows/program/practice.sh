@@ -130,6 +130,7 @@ expect_log "second run, after the first" "$dir/siloma-history.sqlite" "${answere
 # 5. "Оценивать себя" alone, under "Одновременно": Backspace ("Не знал") marks
 #    the card on screen missed, and the log keeps it as a self-graded miss.
 start_siloma grader $'[Main]\r\nSelected=0\r\nShow=2\r\n[Practice]\r\nSelfGrading=1\r\n'
+row=-1 # a new program: its first card may be the last run's last one
 together_card "self-grading alone"
 xdotool key BackSpace
 poll 5 verdict_shown wrong || fail "self-grading alone: Backspace marked nothing (red $red, green $green)"
