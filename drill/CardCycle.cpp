@@ -34,6 +34,8 @@ CycleStep CardCycle::NextStep()
 {
     if (awaitingAnswer())
         return CheckAnswer({});
+    if (awaitingPick())
+        return CheckPick(std::nullopt);
     CycleStep step;
     // Both faces shown: whatever the order, this press draws a new card.
     if (canMarkNotKnown())
@@ -138,6 +140,21 @@ CycleStep CardCycle::CheckAnswer(std::string_view typed)
     const AnswerJudgement judged = judgeAnswer(typed, CurKana);
     grade(judged.right, false, typed);
     verdict_->programSpelling = judged.programSpelling;
+    return {verdict_, false};
+}
+
+bool CardCycle::awaitingPick() const
+{
+    // Only a card drawn under ReadingFirst shows its reading without its glyph.
+    return AdditionsOn.pickGlyph && PronShown && !SymbolShown && CurList && !verdict_;
+}
+
+CycleStep CardCycle::CheckPick(std::optional<Kana> picked)
+{
+    if (!awaitingPick())
+        return {};
+    DrawSymbol();
+    grade(picked == CurKana, false, picked ? picked->text() : std::string());
     return {verdict_, false};
 }
 

@@ -10,6 +10,7 @@
 //               SelfGrading   "Оценивать себя": the same; written only while on or
 //                             once it was in the file, so that the files of those
 //                             who never turn it on keep the two keys above alone
+//               PickGlyph     "Выбирать знак": the same, and written as SelfGrading is
 //               Rows          the chosen groups, bit g for group g (あ bit 0 ... ぱ
 //                             bit 14); none when missing or no number
 //
@@ -33,13 +34,15 @@ struct StoredSettings {
     // SelfGrading was in the file (then it is written whatever its value).
     bool selfGradingKept = false;
     std::optional<GroupChoice> groups;
+    // PickGlyph was in the file (then it is written whatever its value).
+    bool pickGlyphKept = false;
 
     bool operator==(const StoredSettings&) const = default;
 };
 
 // What a write puts in the file besides [Main].
 struct SettingsToWrite {
-    bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading
+    bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading, PickGlyph
     bool groups = false;    // Rows (settings.groups must hold them)
 };
 

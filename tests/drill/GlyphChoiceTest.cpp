@@ -114,15 +114,12 @@ TEST(GlyphChoice, AWrongAnswerNamesTheKanaTakenForTheCard)
         const char* typed;
         std::vector<std::string> confused;
     } cases[] = {
-        {"ぬ", "ね", {"ね"}},       // a pick
-        {"ぬ", "нэ", {"ね"}},       // a typed reading, in the card's syllabary
-        {"ヌ", "нэ", {"ネ"}},
-        {"ぬ", "yt", {"ね"}},       // the Latin layout on by mistake
-        {"ぬ", "о", {"お", "を"}}, // a reading of two rows
-        {"ぬ", "ну", {}},           // right
-        {"ぬ", "ぬ", {}},
-        {"ぬ", "", {}},
-        {"ぬ", "xyzw", {}},
+        {"ぬ", "ね", {"ね"}},                            // a pick
+        {"ぬ", "нэ", {"ね"}},                            // a typed reading, in the card's syllabary
+        {"ヌ", "нэ", {"ネ"}},      {"ぬ", "yt", {"ね"}}, // the Latin layout on by mistake
+        {"ぬ", "о", {"お", "を"}},                       // a reading of two rows
+        {"ぬ", "ну", {}},                                // right
+        {"ぬ", "ぬ", {}},          {"ぬ", "", {}},       {"ぬ", "xyzw", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(texts(siloma::confusedWith(kana(c.asked), c.typed)), c.confused) << c.asked << c.typed;
@@ -145,12 +142,20 @@ TEST(GlyphChoice, LookAlikesFirstThenConfusionsThenTheDrilledRows)
         {"across syllabaries in Оба", "か", SymbolSetKind::Both, every, {}, {"か", "カ", "あ", "い", "う", "え"}},
         {"one syllabary alone", "か", SymbolSetKind::Hiragana, every, {}, {"か", "あ", "い", "う", "え", "お"}},
         {"katakana alone", "カ", SymbolSetKind::Katakana, every, {}, {"カ", "ア", "イ", "ウ", "エ", "オ"}},
-        {"confusions after look-alikes", "ぬ", SymbolSetKind::Hiragana, every, {"ぬ", "ね", "め", "カ", "ね"},
+        {"confusions after look-alikes",
+         "ぬ",
+         SymbolSetKind::Hiragana,
+         every,
+         {"ぬ", "ね", "め", "カ", "ね"},
          {"ぬ", "め", "の", "ね", "あ", "い"}},
         {"no shared reading", "ぬ", SymbolSetKind::Both, every, {"を", "お"}, {"ぬ", "め", "の", "を", "お", "あ"}},
         {"the chosen rows", "あ", SymbolSetKind::Hiragana, kaGroup, {}, {"あ", "お", "め", "か", "き", "く"}},
         {"too few rows chosen", "や", SymbolSetKind::Hiragana, yaGroup, {}, {"や", "ゆ", "よ", "あ", "い", "う"}},
-        {"mistakable readings left out", "を", SymbolSetKind::Hiragana, yaGroup, {"お"},
+        {"mistakable readings left out",
+         "を",
+         SymbolSetKind::Hiragana,
+         yaGroup,
+         {"お"},
          {"を", "や", "ゆ", "よ", "あ", "い"}},
     };
     for (const auto& c : cases) {
