@@ -4,10 +4,12 @@
 #include "Application.h"
 #include "ButtonKeys.h"
 #include "CardAnnouncement.h"
+#include "ChoiceText.h"
 #include "Density.h"
 #include "DrillStateText.h"
 #include "ErrorDisplay.h"
 #include "FixedFrame.h"
+#include "GlyphChoiceRow.h"
 #include "GlyphSheets.h"
 #include "GroupsDialog.h"
 #include "Handlers.h"
@@ -76,6 +78,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     for (QLabel* label : {Label1, Label2})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     setFixedSize(size());
+    plainSize_ = size();
     siloma::acceptPlainEnterOnly(*this);
     setWindowIcon(QIcon(QPixmap::fromImage(siloma::programIcon())));
 
@@ -156,6 +159,14 @@ void TMainFormWnd::AdditionsMenuClick(QObject*)
     session_.changeAdditions(additionsMenu_->additions());
     followCard();
     showDrillState(session_.drillState());
+    showChoiceRow();
+}
+
+void TMainFormWnd::GlyphChoiceClick(QObject* Sender)
+{
+    if (choiceRow_ == nullptr || !session_.awaitingPick())
+        return; // a click on the row after its verdict
+    showPress(session_.pick(choiceRow_->placeOf(Sender)));
 }
 
 void TMainFormWnd::NotKnownClick(QObject*)
@@ -174,6 +185,7 @@ void TMainFormWnd::ShowFirstClick(QObject*)
     session_.chooseOrder(static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex())));
     followCard();
     showDrillState(session_.drillState());
+    showChoiceRow();
 }
 
 void TMainFormWnd::ExitBtnClick(QObject*)
@@ -250,6 +262,13 @@ void TMainFormWnd::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const int digit = event->key() - Qt::Key_1;
+    if (digit >= 0 && digit < siloma::ChoiceCount && session_.awaitingPick()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        siloma::guard([&] { GlyphChoiceClick(choiceRow_->button(digit)); });
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -308,16 +327,22 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
     if (result.verdict)
         pronLook_->showVerdict(*result.verdict, session_.cycle().curPron());
     followCard();
+    showChoiceRow();
     // Worked out once a press: it walks the pass.
     const siloma::DrillState state = session_.drillState();
     showDrillState(state);
     describeCard();
-    QString said = result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
-                                  : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
+    const std::optional<siloma::GlyphChoice>& choice = session_.glyphChoice();
+    const bool picked = result.verdict && choice && !result.verdict->selfGraded;
+    QString said = picked           ? pickAnnouncement(*choice, session_.pickedPlace())
+                   : result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
+                                    : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
     if (!result.verdict) {
         // What the press put on screen, then what the card asks of the learner.
         if (const QString asked = drillStateAnnouncement(state); !asked.isEmpty() && !said.isEmpty())
             said += QStringLiteral(", ") + asked;
+        if (session_.awaitingPick() && !said.isEmpty())
+            said += QStringLiteral(". ") + choiceAnnouncement(*choice);
     }
     notice_.say(said);
     tellLater(result.notice);
@@ -350,6 +375,49 @@ void TMainFormWnd::showDrillState(const siloma::DrillState& state)
     if (drillState_->text() != text)
         drillState_->setText(text);
     drillState_->setVisible(!text.isEmpty());
+}
+
+void TMainFormWnd::showChoiceRow()
+{
+    const std::optional<siloma::GlyphChoice>& choice = session_.glyphChoice();
+    const bool shown = choice && session_.additions().pickGlyph;
+    if (!shown) {
+        if (choiceRow_ != nullptr && !choiceRow_->isHidden()) {
+            if (choiceRow_->isAncestorOf(focusWidget()))
+                ShowNextBtn->setFocus();
+            choiceRow_->hide();
+            setFixedSize(plainSize_);
+        }
+        return;
+    }
+    // Below the design's area, as wide as the glyph area's row of six allows:
+    // buttons of 96 pixels of the 645 pixel wide design, 8 apart, the card's
+    // glyph in each.
+    const double scale = plainSize_.width() / 645.0;
+    const int margin = qRound(8 * scale);
+    if (choiceRow_ == nullptr) {
+        choiceRow_ = new siloma::GlyphChoiceRow(qRound(96 * scale), SymbolDisplay->width(), margin, this);
+        for (int place = 0; place < siloma::ChoiceCount; ++place) {
+            QAbstractButton* button = choiceRow_->button(place);
+            button->installEventFilter(this);
+            siloma::bindHandler(button, &QAbstractButton::clicked, this, &TMainFormWnd::GlyphChoiceClick);
+        }
+        choiceRow_->move((plainSize_.width() - choiceRow_->width()) / 2, plainSize_.height());
+        // After "Выход" in the tab order: the controls the learner knows come first.
+        QWidget::setTabOrder(ExitBtn, choiceRow_->button(0));
+        for (int place = 1; place < siloma::ChoiceCount; ++place)
+            QWidget::setTabOrder(choiceRow_->button(place - 1), choiceRow_->button(place));
+    }
+    if (choiceRow_->shownChoice() != choice)
+        choiceRow_->showChoice(*choice, HiraganaList, KatakanaList);
+    const bool picking = session_.awaitingPick();
+    choiceRow_->setPicking(picking);
+    if (!picking)
+        choiceRow_->showVerdict(session_.pickedPlace());
+    if (choiceRow_->isHidden()) {
+        setFixedSize(plainSize_.width(), plainSize_.height() + choiceRow_->height() + margin);
+        choiceRow_->show();
+    }
 }
 
 void TMainFormWnd::focusCard()

@@ -19,6 +19,7 @@
 
 namespace siloma {
 class AdditionsMenu;
+class GlyphChoiceRow;
 class ShuffledOrders;
 } // namespace siloma
 class THiraganaDisplayWnd;
@@ -66,6 +67,8 @@ public:
     // The context menu's additions: a check changed, or "Не знал" chosen.
     void AdditionsMenuClick(QObject* Sender);
     void NotKnownClick(QObject* Sender);
+    // "Выбирать знак": a glyph of the choice row clicked (or chosen by its key).
+    void GlyphChoiceClick(QObject* Sender);
 
     // The session the window shows, for reading back.
     siloma::PracticeSession& session() { return session_; }
@@ -76,6 +79,8 @@ public:
     siloma::AdditionsMenu& additionsMenu() { return *additionsMenu_; }
     // The drill's state beside the card; null until an addition first had one.
     const QLabel* drillStateLabel() const { return drillState_; }
+    // The row of glyphs to pick from; null until a card first offered one.
+    siloma::GlyphChoiceRow* glyphChoiceRow() const { return choiceRow_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -87,7 +92,8 @@ protected:
     // centring, which would fix the position, is left out.
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Shift+F10 opens the context menu where the Menu key would.
+    // Shift+F10 opens the context menu where the Menu key would; while a card
+    // waits for a pick, the keys 1..6 (number row and keypad) pick.
     void keyPressEvent(QKeyEvent* event) override;
     // Keeps the keyboard with the reading box while an answer is typed.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +118,10 @@ private:
     // The drill's state beside the card while an addition is on (the label is
     // made the first time there is something to show); nothing otherwise.
     void showDrillState(const siloma::DrillState& state);
+    // The choice row under the window's controls while the card on screen
+    // offers glyphs to pick (made the first time, the window taller by the
+    // row only while it shows), with the verdict's marks once picked.
+    void showChoiceRow();
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
@@ -130,6 +140,10 @@ private:
     siloma::AdditionsMenu* additionsMenu_ = nullptr;
     // The drill's state, in the corner left of the glyph area; made when needed.
     QLabel* drillState_ = nullptr;
+    // The choice row, below the design's area; made when first needed. The
+    // window's size without it.
+    siloma::GlyphChoiceRow* choiceRow_ = nullptr;
+    QSize plainSize_;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

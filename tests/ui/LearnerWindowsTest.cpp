@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, TheShippedHelpTextTellsOfEveryItemOfTheMenu)
         EXPECT_TRUE(help.contains(QStringLiteral("«") + action->text() + QStringLiteral("»")))
             << "no «" << action->text().toStdString() << "» in the help text";
     }
-    EXPECT_EQ(items, 6);
+    EXPECT_EQ(items, 7);
 }
 
 TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)

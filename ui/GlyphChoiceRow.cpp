@@ -1,0 +1,167 @@
+#include "GlyphChoiceRow.h"
+
+#include "GlyphSurface.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace siloma {
+
+namespace {
+
+// How a choice looks after the verdict.
+enum class Mark { None, Right, WrongPick };
+
+// One choice: its number at the top left, the glyph on a surface in the middle,
+// the mark's word at the bottom, the frame in the mark's colour.
+class ChoiceButton final : public QAbstractButton {
+public:
+    ChoiceButton(int number, int side, int glyphSide, QWidget* parent)
+        : QAbstractButton(parent), number_(number), glyph_(new GlyphSurface(this))
+    {
+        // By Tab only: a click leaves the keyboard on "Дальше!", so that the
+        // next Enters go on and give the next card up, and pick nothing.
+        setFocusPolicy(Qt::TabFocus);
+        setFixedSize(side, side);
+        glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        glyph_->setGeometry((side - glyphSide) / 2, (side - glyphSide) / 2, glyphSide, glyphSide);
+    }
+
+    GlyphSurface& glyph() { return *glyph_; }
+    void setMark(Mark mark)
+    {
+        if (mark_ != mark) {
+            mark_ = mark;
+            update();
+        }
+    }
+    bool picking = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor frame = mark_ == Mark::Right       ? QColor(0, 128, 0)
+                             : mark_ == Mark::WrongPick ? QColor(192, 0, 0)
+                                                        : palette().color(QPalette::Mid);
+        painter.fillRect(rect(), Qt::white);
+        const int pen = std::max(1, width() / 32) * (mark_ == Mark::None ? 1 : 2);
+        painter.setPen(QPen(frame, pen));
+        painter.drawRect(rect().adjusted(pen / 2, pen / 2, -(pen + 1) / 2, -(pen + 1) / 2));
+        painter.setPen(Qt::black);
+        const int inset = pen + 1;
+        painter.drawText(rect().adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number_));
+        if (mark_ != Mark::None) {
+            painter.setPen(frame);
+            painter.drawText(rect().adjusted(inset, 0, -inset, 0), Qt::AlignHCenter | Qt::AlignBottom,
+                             mark_ == Mark::Right ? QStringLiteral("верно") : QStringLiteral("ваш выбор"));
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        auto* row = static_cast<GlyphChoiceRow*>(parentWidget());
+        const int place = row->placeOf(this);
+        const int key = event->key();
+        if ((key == Qt::Key_Left || key == Qt::Key_Up) && place > 0) {
+            row->button(place - 1)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if ((key == Qt::Key_Right || key == Qt::Key_Down) && place < ChoiceCount - 1) {
+            row->button(place + 1)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier && picking) {
+            click();
+            return;
+        }
+        if (key == Qt::Key_Space && !picking) {
+            event->ignore();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    int number_;
+    GlyphSurface* glyph_;
+    Mark mark_ = Mark::None;
+};
+
+ChoiceButton* choiceButton(QAbstractButton* button)
+{
+    return static_cast<ChoiceButton*>(button);
+}
+
+} // namespace
+
+GlyphChoiceRow::GlyphChoiceRow(int buttonSide, int glyphSide, int gap, QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Выбор знака"));
+    for (int place = 0; place < ChoiceCount; ++place) {
+        auto* button = new ChoiceButton(place + 1, buttonSide, glyphSide, this);
+        button->move(place * (buttonSide + gap), 0);
+        buttons_[static_cast<std::size_t>(place)] = button;
+    }
+    setFixedSize(ChoiceCount * buttonSide + (ChoiceCount - 1) * gap, buttonSide);
+}
+
+QString GlyphChoiceRow::describe(int place, Kana kana)
+{
+    const std::string text = kana.text();
+    return QString::number(place + 1)
+           + (kana.syllabary == Syllabary::Katakana ? QStringLiteral(": катакана ") : QStringLiteral(": хирагана "))
+           + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void GlyphChoiceRow::showChoice(const GlyphChoice& choice, const ImageList& hiragana, const ImageList& katakana)
+{
+    shown_ = choice;
+    for (int place = 0; place < ChoiceCount; ++place) {
+        const Kana kana = choice.kana[static_cast<std::size_t>(place)];
+        ChoiceButton* button = choiceButton(buttons_[static_cast<std::size_t>(place)]);
+        button->glyph().fillWhite();
+        button->glyph().drawListImage(kana.syllabary == Syllabary::Katakana ? katakana : hiragana, kana.row);
+        button->setMark(Mark::None);
+        button->setAccessibleName(describe(place, kana));
+        button->setAccessibleDescription({});
+    }
+}
+
+void GlyphChoiceRow::showVerdict(std::optional<int> picked)
+{
+    if (!shown_)
+        return;
+    for (int place = 0; place < ChoiceCount; ++place) {
+        ChoiceButton* button = choiceButton(buttons_[static_cast<std::size_t>(place)]);
+        const bool right = place == shown_->right;
+        const Mark mark = right ? Mark::Right : picked == place ? Mark::WrongPick : Mark::None;
+        button->setMark(mark);
+        const QString description = mark == Mark::Right       ? QStringLiteral("верно")
+                                    : mark == Mark::WrongPick ? QStringLiteral("ваш выбор, неверно")
+                                                              : QString();
+        if (button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
+    }
+}
+
+void GlyphChoiceRow::setPicking(bool picking)
+{
+    for (QAbstractButton* button : buttons_)
+        choiceButton(button)->picking = picking;
+}
+
+int GlyphChoiceRow::placeOf(const QObject* button) const
+{
+    for (int place = 0; place < ChoiceCount; ++place)
+        if (buttons_[static_cast<std::size_t>(place)] == button)
+            return place;
+    return -1;
+}
+
+} // namespace siloma
