@@ -68,12 +68,13 @@ protected:
         auto* row = static_cast<GlyphChoiceRow*>(parentWidget());
         const int place = row->placeOf(this);
         const int key = event->key();
-        if ((key == Qt::Key_Left || key == Qt::Key_Up) && place > 0) {
-            row->button(place - 1)->setFocus(Qt::TabFocusReason);
-            return;
-        }
-        if ((key == Qt::Key_Right || key == Qt::Key_Down) && place < ChoiceCount - 1) {
-            row->button(place + 1)->setFocus(Qt::TabFocusReason);
+        // The arrows move within the row and stop at its ends.
+        const int step = key == Qt::Key_Left || key == Qt::Key_Up      ? -1
+                         : key == Qt::Key_Right || key == Qt::Key_Down ? 1
+                                                                       : 0;
+        if (step != 0) {
+            if (place + step >= 0 && place + step < ChoiceCount)
+                row->button(place + step)->setFocus(Qt::TabFocusReason);
             return;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier && picking) {

@@ -157,6 +157,8 @@ TEST_F(GlyphChoiceWindowTest, TabAndTheArrowsReachEveryChoiceAndEnterPicksTheFoc
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         EXPECT_EQ(QApplication::focusWidget(), choice(place));
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), choice(5)) << "the arrows stay in the row";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     EXPECT_EQ(QApplication::focusWidget(), choice(3));
