@@ -13,19 +13,20 @@ namespace {
 // How a choice looks after the verdict.
 enum class Mark { None, Right, WrongPick };
 
-// One choice: its number at the top left, the glyph on a surface in the middle,
-// the mark's word at the bottom, the frame in the mark's colour.
+// One choice: its number in a line above the glyph, the glyph on a surface,
+// the mark's word in a line below it, the frame in the mark's colour. The
+// lines are outside the glyph, which is drawn over whatever lies under it.
 class ChoiceButton final : public QAbstractButton {
 public:
-    ChoiceButton(int number, int side, int glyphSide, QWidget* parent)
-        : QAbstractButton(parent), number_(number), glyph_(new GlyphSurface(this))
+    ChoiceButton(int number, QSize size, int glyphSide, int line, QWidget* parent)
+        : QAbstractButton(parent), number_(number), line_(line), glyphSide_(glyphSide), glyph_(new GlyphSurface(this))
     {
         // By Tab only: a click leaves the keyboard on "Дальше!", so that the
         // next Enters go on and give the next card up, and pick nothing.
         setFocusPolicy(Qt::TabFocus);
-        setFixedSize(side, side);
+        setFixedSize(size);
         glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        glyph_->setGeometry((side - glyphSide) / 2, (side - glyphSide) / 2, glyphSide, glyphSide);
+        glyph_->setGeometry((size.width() - glyphSide) / 2, line, glyphSide, glyphSide);
     }
 
     GlyphSurface& glyph() { return *glyph_; }
@@ -51,10 +52,12 @@ protected:
         painter.drawRect(rect().adjusted(pen / 2, pen / 2, -(pen + 1) / 2, -(pen + 1) / 2));
         painter.setPen(Qt::black);
         const int inset = pen + 1;
-        painter.drawText(rect().adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number_));
+        painter.drawText(QRect(inset, 0, width() - 2 * inset, line_), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(number_));
         if (mark_ != Mark::None) {
             painter.setPen(frame);
-            painter.drawText(rect().adjusted(inset, 0, -inset, 0), Qt::AlignHCenter | Qt::AlignBottom,
+            painter.drawText(QRect(inset, line_ + glyphSide_, width() - 2 * inset, height() - line_ - glyphSide_),
+                             Qt::AlignHCenter | Qt::AlignVCenter,
                              mark_ == Mark::Right ? QStringLiteral("верно") : QStringLiteral("ваш выбор"));
         }
         if (hasFocus()) {
@@ -90,6 +93,8 @@ protected:
 
 private:
     int number_;
+    int line_;
+    int glyphSide_;
     GlyphSurface* glyph_;
     Mark mark_ = Mark::None;
 };
@@ -101,15 +106,16 @@ ChoiceButton* choiceButton(QAbstractButton* button)
 
 } // namespace
 
-GlyphChoiceRow::GlyphChoiceRow(int buttonSide, int glyphSide, int gap, QWidget* parent) : QWidget(parent)
+GlyphChoiceRow::GlyphChoiceRow(int buttonWidth, int glyphSide, int line, int gap, QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Выбор знака"));
+    const QSize size(buttonWidth, glyphSide + 2 * line);
     for (int place = 0; place < ChoiceCount; ++place) {
-        auto* button = new ChoiceButton(place + 1, buttonSide, glyphSide, this);
-        button->move(place * (buttonSide + gap), 0);
+        auto* button = new ChoiceButton(place + 1, size, glyphSide, line, this);
+        button->move(place * (buttonWidth + gap), 0);
         buttons_[static_cast<std::size_t>(place)] = button;
     }
-    setFixedSize(ChoiceCount * buttonSide + (ChoiceCount - 1) * gap, buttonSide);
+    setFixedSize(ChoiceCount * buttonWidth + (ChoiceCount - 1) * gap, size.height());
 }
 
 QString GlyphChoiceRow::describe(int place, Kana kana)

@@ -24,9 +24,10 @@ class GlyphChoiceRow : public QWidget {
     Q_OBJECT
 
 public:
-    // The buttons are buttonSide square, their glyphs glyphSide (the card's);
-    // gap between them, all in the window's pixels.
-    GlyphChoiceRow(int buttonSide, int glyphSide, int gap, QWidget* parent);
+    // The buttons are buttonWidth wide, their glyphs glyphSide (the card's)
+    // square, a line of line pixels above the glyph for the number and one
+    // below for the mark; gap between the buttons; all in the window's pixels.
+    GlyphChoiceRow(int buttonWidth, int glyphSide, int line, int gap, QWidget* parent);
 
     // The six glyphs of choice, each image row of its syllabary's list, without
     // marks; the accessible names "1: хирагана ぬ".

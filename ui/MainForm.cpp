@@ -390,13 +390,14 @@ void TMainFormWnd::showChoiceRow()
         }
         return;
     }
-    // Below the design's area, as wide as the glyph area's row of six allows:
-    // buttons of 96 pixels of the 645 pixel wide design, 8 apart, the card's
-    // glyph in each.
+    // Below the design's area: buttons 96 pixels wide of the 645 pixel wide
+    // design, 8 apart, the card's glyph in each between a line of the window's
+    // text (and 2 pixels) above it and one below.
     const double scale = plainSize_.width() / 645.0;
     const int margin = qRound(8 * scale);
     if (choiceRow_ == nullptr) {
-        choiceRow_ = new siloma::GlyphChoiceRow(qRound(96 * scale), SymbolDisplay->width(), margin, this);
+        const int line = fontMetrics().height() + qRound(2 * scale);
+        choiceRow_ = new siloma::GlyphChoiceRow(qRound(96 * scale), SymbolDisplay->width(), line, margin, this);
         for (int place = 0; place < siloma::ChoiceCount; ++place) {
             QAbstractButton* button = choiceRow_->button(place);
             button->installEventFilter(this);

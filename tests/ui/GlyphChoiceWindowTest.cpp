@@ -75,8 +75,12 @@ TEST_F(GlyphChoiceWindowTest, TheRowShowsUnderTheCardAndTheWindowGrowsOnlyWhileI
     EXPECT_EQ(w.width(), plain.width());
     EXPECT_GT(w.height(), plain.height());
     if (plain == QSize(645, 287)) {
-        EXPECT_EQ(w.size(), QSize(645, 391)) << "the design: a row of 96 pixels and a margin of 8 below";
-        EXPECT_EQ(row.geometry(), QRect(14, 287, 616, 96));
+        // The design: buttons 96 wide, 8 apart; the glyph's 80 with a line of the
+        // window's text (its font's height, which the fonts at hand decide) and 2
+        // above and below; a margin of 8 under the row.
+        const int line = w.fontMetrics().height() + 2;
+        EXPECT_EQ(w.size(), QSize(645, 287 + 80 + 2 * line + 8));
+        EXPECT_EQ(row.geometry(), QRect(14, 287, 616, 80 + 2 * line));
     }
     EXPECT_TRUE(w.rect().contains(row.geometry())) << "the row lies inside the window";
     for (QWidget* control : std::initializer_list<QWidget*>{w.ShowNextBtn, w.ExitBtn, w.SymbolSet, w.ShowFirst})
@@ -88,6 +92,10 @@ TEST_F(GlyphChoiceWindowTest, TheRowShowsUnderTheCardAndTheWindowGrowsOnlyWhileI
         ASSERT_NE(glyph, nullptr);
         EXPECT_EQ(glyph->size(), QSize(glyphSide, glyphSide)) << "the card's glyph size";
         EXPECT_TRUE(button->rect().contains(glyph->geometry())) << place;
+        // The number's line above the glyph, the mark's below: neither under it.
+        const int line = w.fontMetrics().height();
+        EXPECT_GE(glyph->geometry().top(), line) << place;
+        EXPECT_GE(button->height() - glyph->geometry().bottom() - 1, line) << place;
         if (place > 0) {
             EXPECT_LT(choice(place - 1)->geometry().right(), button->geometry().left()) << place;
         }

@@ -28,14 +28,15 @@ pick_shows() {
 start_siloma picker $'[Main]\r\nSelected=0\r\nShow=1\r\n[Practice]\r\nPickGlyph=1\r\n'
 poll 5 size_is 645x287 || fail "before the first card: the window is $(client_size "$window"), not 645x287"
 xdotool key Return
-# The design's 287 pixels, a row of 96 and a margin of 8.
-poll 5 size_is 645x391 || fail "the row shown: the window is $(client_size "$window"), not 645x391"
+# The design's 287 pixels, a row of 116 (the glyph's 80, a line of Tahoma's 16
+# and 2 above and below it) and a margin of 8.
+poll 5 size_is 645x411 || fail "the row shown: the window is $(client_size "$window"), not 645x411"
 pick_shows "the key 1" xdotool key 1
 xdotool key Return
 pick_shows "the keypad's 2" xdotool key KP_2
 xdotool key Return
 # The third choice's middle: the row starts at (14, 287), buttons 96 wide, 8 apart.
-pick_shows "a click on the third" button $((14 + 2 * 104 + 48)) $((287 + 48))
+pick_shows "a click on the third" button $((14 + 2 * 104 + 48)) $((287 + 55))
 xdotool windowfocus --sync "$window"
 xdotool key Return
 pick_shows "Enter without a pick" xdotool key Return
