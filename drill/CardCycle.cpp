@@ -79,6 +79,7 @@ void CardCycle::PickNext()
 {
     verdict_.reset();
     CurOrder = ShowOrder;
+    CurDrawnForPick = AdditionsOn.pickGlyph;
     const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue([this](const DrawnCard& card) {
         return isDrilled(card);
     })
@@ -145,8 +146,9 @@ CycleStep CardCycle::CheckAnswer(std::string_view typed)
 
 bool CardCycle::awaitingPick() const
 {
-    // Only a card drawn under ReadingFirst shows its reading without its glyph.
-    return AdditionsOn.pickGlyph && PronShown && !SymbolShown && CurList && !verdict_;
+    // Only a card drawn under ReadingFirst shows its reading without its glyph;
+    // one drawn before picks were turned on was never offered a choice.
+    return AdditionsOn.pickGlyph && CurDrawnForPick && PronShown && !SymbolShown && CurList && !verdict_;
 }
 
 CycleStep CardCycle::CheckPick(std::optional<Kana> picked)

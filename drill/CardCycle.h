@@ -78,8 +78,9 @@ public:
     // the card is Complete and graded. Does nothing unless awaitingAnswer().
     CycleStep CheckAnswer(std::string_view typed);
     // Glyph picks: a new card's reading under ReadingFirst waits for the learner
-    // to pick its glyph. True while the card on screen is such a reading, with
-    // no verdict, whatever order has been chosen since it was drawn.
+    // to pick its glyph. True while the card on screen is such a reading, drawn
+    // with picks on and still on, with no verdict, whatever order has been
+    // chosen since it was drawn.
     bool awaitingPick() const;
     // Grades the pick against the card's kana and shows the glyph: the card is
     // Complete and graded, the verdict's typed the picked kana's text. No pick
@@ -127,6 +128,8 @@ private:
     Kana CurKana;
     // The display order the current card was drawn under.
     ShowOrderKind CurOrder = ShowOrderKind::SymbolFirst;
+    // Glyph picks were on when the current card was drawn.
+    bool CurDrawnForPick = false;
     bool CurIsRepeat = false;
     std::optional<CardVerdict> verdict_;
     MissedCards missed_;

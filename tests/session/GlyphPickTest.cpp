@@ -118,6 +118,25 @@ TEST(GlyphPick, OnlyAReadingShownFirstWaitsForAPick)
     EXPECT_FALSE(off.session.glyphChoice().has_value());
 }
 
+// A card drawn before picks were turned on offered no choice: the next press
+// shows its glyph as always and judges nothing; the next card offers one.
+TEST(GlyphPick, TurnedOnWithAReadingShownTheCardStaysPlain)
+{
+    test::TempFolder folder;
+    Session s(folder, "[Main]\nSelected=0\nShow=1\n");
+    s.session.press(""); // あ's reading
+    Additions picks;
+    picks.pickGlyph = true;
+    s.session.changeAdditions(picks);
+    EXPECT_FALSE(s.session.awaitingPick());
+    const PressResult shown = s.session.press("");
+    EXPECT_FALSE(shown.verdict.has_value()) << "no pick was offered, none is judged";
+    EXPECT_EQ(shown.drawn, (FacesDrawn{true, false}));
+    s.session.press(""); // い
+    EXPECT_TRUE(s.session.awaitingPick());
+    EXPECT_EQ(s.row().size(), 6u);
+}
+
 // あ taken for え: え comes before the drilled rows among あ's choices, in this
 // run and in the next one, which reads it from the log with the typed answers.
 TEST(GlyphPick, AKanaTakenForTheCardBeforeIsOfferedAgain)
