@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
@@ -189,6 +190,43 @@ void BM_PressWithAdditions(benchmark::State& state)
     state.counters["repeats"] = Counter(repeats, Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressWithAdditions)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// "Выбирать знак" with missed cards again, "Сначала русский слог", set "Оба":
+// presses alternate between Enter on "Дальше!" (a new card: its reading, six
+// choices drawn into the row and said) and a pick by its number key (the
+// verdict marked, said and stored), every third pick wrong.
+void BM_PressWithGlyphPicks(benchmark::State& state)
+{
+    ShownMainWindow main;
+    TMainFormWnd& window = main.window;
+    window.SymbolSet->setItemIndex(static_cast<int>(siloma::SymbolSetKind::Both));
+    window.ShowFirst->setItemIndex(static_cast<int>(siloma::ShowOrderKind::ReadingFirst));
+    for (QAction* addition : {window.additionsMenu().pickGlyph, window.additionsMenu().missedAgain})
+        if (!addition->isChecked())
+            addition->trigger();
+    window.ShowNextBtn->click(); // the first card's row, and the log, made before the timing
+
+    int picks = 0, verdicts = 0;
+    for (auto _ : state) {
+        if (window.session().awaitingPick()) {
+            const int right = window.session().glyphChoice()->right;
+            const int place = ++picks % 3 == 0 ? (right + 1) % siloma::ChoiceCount : right;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_1 + place, Qt::NoModifier, QString::number(place + 1));
+            QApplication::sendEvent(window.ShowNextBtn, &key);
+        } else {
+            window.ShowNextBtn->click();
+        }
+        QCoreApplication::processEvents();
+        verdicts += window.session().cycle().verdict().has_value() && !window.session().awaitingPick() ? 1 : 0;
+    }
+    if (state.iterations() > 20 && picks == 0) {
+        state.SkipWithError("no card waited for a pick");
+    }
+    using benchmark::Counter;
+    state.counters["picks"] = Counter(picks, Counter::kAvgIterations);
+    state.counters["verdicts"] = Counter(verdicts, Counter::kAvgIterations);
+}
+BENCHMARK(BM_PressWithGlyphPicks)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The table window that button shows, and its picture.
 struct TableUnderTest {

@@ -16,8 +16,11 @@ struct Additions {
     bool missedAgain = false;
     // The learner grades himself: "Не знал" marks the card on screen missed.
     bool selfGrading = false;
+    // Under "Сначала русский слог" a new reading waits for the learner to pick
+    // its glyph among six (GlyphChoice).
+    bool pickGlyph = false;
 
-    bool anyOn() const { return typedAnswers || missedAgain || selfGrading; }
+    bool anyOn() const { return typedAnswers || missedAgain || selfGrading || pickGlyph; }
     bool operator==(const Additions&) const = default;
 };
 
@@ -26,7 +29,9 @@ struct CardVerdict {
     Kana kana;
     bool right = false;
     bool selfGraded = false; // the self-check drill: "не знал", or going on without it
-    std::string typed;       // the learner's answer as typed (UTF-8); empty when self-graded
+    // The learner's answer as typed (UTF-8), or the text of the glyph he picked
+    // ("ぬ"); empty when self-graded or when a pick was given up.
+    std::string typed;
     // The program's spelling of a right answer typed in another accepted spelling
     // ("тэ" for "те", see AcceptedSpellings); empty otherwise.
     std::string programSpelling = {};

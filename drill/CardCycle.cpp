@@ -61,6 +61,8 @@ CycleStep CardCycle::NextStep()
 {
     if (awaitingAnswer())
         return CheckAnswer({});
+    if (awaitingPick())
+        return CheckPick(std::nullopt);
     CycleStep step;
     // Both faces shown: whatever the order, this press draws a new card.
     if (canMarkNotKnown())
@@ -104,6 +106,7 @@ void CardCycle::PickNext()
 {
     verdict_.reset();
     CurOrder = ShowOrder;
+    CurDrawnForPick = AdditionsOn.pickGlyph;
     const std::optional<DrawnCard> repeat = AdditionsOn.missedAgain ? missed_.takeDue([this](const DrawnCard& card) {
         return isDrilled(card);
     })
@@ -118,6 +121,10 @@ void CardCycle::PickNext()
     missed_.cardDrawn(CurIsRepeat);
     CurKana = Kana::ofAnyItem(setOfList(*CurList), CurIndex);
     CurPron = CurKana.reading();
+    // The choices are the seed's glyphs, one kana each: a yōon card is recalled
+    // as its plain drill recalls it.
+    if (CurKana.isYoon())
+        CurDrawnForPick = false;
 }
 
 bool CardCycle::isDrilled(const DrawnCard& card) const
@@ -162,6 +169,22 @@ CycleStep CardCycle::CheckAnswer(std::string_view typed)
     const AnswerJudgement judged = judgeAnswer(typed, CurKana);
     grade(judged.right, false, typed);
     verdict_->programSpelling = judged.programSpelling;
+    return {verdict_, false};
+}
+
+bool CardCycle::awaitingPick() const
+{
+    // Only a card drawn under ReadingFirst shows its reading without its glyph;
+    // one drawn before picks were turned on was never offered a choice.
+    return AdditionsOn.pickGlyph && CurDrawnForPick && PronShown && !SymbolShown && CurList && !verdict_;
+}
+
+CycleStep CardCycle::CheckPick(std::optional<Kana> picked)
+{
+    if (!awaitingPick())
+        return {};
+    DrawSymbol();
+    grade(picked == CurKana, false, picked ? picked->text() : std::string());
     return {verdict_, false};
 }
 

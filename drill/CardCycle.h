@@ -93,6 +93,16 @@ public:
     // Checks typed (UTF-8) against the card's reading and shows the reading:
     // the card is Complete and graded. Does nothing unless awaitingAnswer().
     CycleStep CheckAnswer(std::string_view typed);
+    // Glyph picks: a new card's reading under ReadingFirst waits for the learner
+    // to pick its glyph. True while the card on screen is such a reading, drawn
+    // with picks on and still on, with no verdict, whatever order has been
+    // chosen since it was drawn.
+    bool awaitingPick() const;
+    // Grades the pick against the card's kana and shows the glyph: the card is
+    // Complete and graded, the verdict's typed the picked kana's text. No pick
+    // (Enter without one) gives the card up: missed, typed empty. Does nothing
+    // unless awaitingPick().
+    CycleStep CheckPick(std::optional<Kana> picked);
     // Self-grading: true while both faces of the card on screen are shown and it
     // has no verdict yet (a typed answer grades itself).
     bool canMarkNotKnown() const;
@@ -136,6 +146,8 @@ private:
     Kana CurKana;
     // The display order the current card was drawn under.
     ShowOrderKind CurOrder = ShowOrderKind::SymbolFirst;
+    // Glyph picks were on when the current card, not a yōon, was drawn.
+    bool CurDrawnForPick = false;
     bool CurIsRepeat = false;
     std::optional<CardVerdict> verdict_;
     MissedCards missed_;

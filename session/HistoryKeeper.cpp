@@ -1,5 +1,6 @@
 #include "HistoryKeeper.h"
 
+#include "GlyphChoice.h"
 #include "WholeFiles.h"
 
 #include <algorithm>
@@ -198,11 +199,47 @@ void HistoryKeeper::recordAnswer(const CardVerdict& verdict, std::int64_t msToAn
                            std::max<std::int64_t>(msToAnswer, 0)};
     if (!verdict.selfGraded)
         answer.typed = verdict.typed;
+    if (confusions_ && !verdict.right && !verdict.selfGraded)
+        countConfusion(verdict.kana, verdict.typed, 1);
     open(true);
     if (state_ != LogState::Ready)
         return; // told once, when the log was opened
     pending_.push_back(std::move(answer));
     storeWaiting(PressWaitMs);
+}
+
+std::vector<Kana> HistoryKeeper::confusionsOf(Kana asked)
+{
+    if (!confusions_) {
+        confusions_.emplace();
+        open(false);
+        if (state_ == LogState::Ready || state_ == LogState::ReadOnly)
+            for (const history::MissedTyped& missed : log_.missedTyped())
+                if (const std::optional<Kana> kana = kanaOfText(missed.kana))
+                    countConfusion(*kana, missed.typed, missed.count);
+        // This run's answers the log has not taken yet.
+        for (const history::Answer& answer : pending_)
+            if (!answer.right && answer.typed)
+                if (const std::optional<Kana> kana = kanaOfText(answer.kana))
+                    countConfusion(*kana, *answer.typed, 1);
+    }
+    std::vector<std::pair<std::uint32_t, int>> found; // how often, the confused kana's item
+    const int own = asked.bothItem();
+    for (auto it = confusions_->lower_bound({own, 0}); it != confusions_->end() && it->first.first == own; ++it)
+        found.emplace_back(it->second, it->first.second);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Kana> kana;
+    for (const auto& [times, item] : found)
+        kana.push_back(Kana::ofItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item)));
+    return kana;
+}
+
+void HistoryKeeper::countConfusion(Kana asked, std::string_view typed, std::uint32_t times)
+{
+    for (const Kana confused : confusedWith(asked, typed)) {
+        std::uint32_t& count = (*confusions_)[{asked.bothItem(), confused.bothItem()}];
+        count = times > UINT32_MAX - count ? UINT32_MAX : count + times;
+    }
 }
 
 void HistoryKeeper::storeWaiting(int waitMs)
@@ -299,6 +336,7 @@ HistorySummary HistoryKeeper::clear()
         throw std::runtime_error("Не удалось очистить файл истории " + log_.fileName() + ".");
     pending_.clear();
     tally_ = {};
+    confusions_.reset();
     return summary();
 }
 

@@ -14,7 +14,11 @@
 #include "Progress.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace siloma {
@@ -56,6 +60,12 @@ public:
     // run's tally back to zero; the figures after it.
     HistorySummary clear();
 
+    // The kana the learner took asked for in wrong answers (a typed reading of
+    // another row, a glyph picked), from the log and this run, most often first
+    // (then in the order of the table). The log is read for it once, when
+    // first asked.
+    std::vector<Kana> confusionsOf(Kana asked);
+
     const Tally& tally() const { return tally_; }
     std::size_t pendingCount() const { return pending_.size(); }
     const std::string& logFile() const { return log_.fileName(); }
@@ -66,6 +76,8 @@ private:
     void open(bool create);
     void storeWaiting(int waitMs);
     void tell(std::string notice);
+    // Counts a wrong answer's confusions (GlyphChoice's confusedWith).
+    void countConfusion(Kana asked, std::string_view typed, std::uint32_t times);
 
     enum class LogState {
         NotOpened, // not tried yet, or missing when only read
@@ -84,6 +96,9 @@ private:
     std::string notKeptReason_;
     bool writeFailureTold_ = false;
     std::string notice_;
+    // By the asked kana's and the confused kana's items of Both, how often;
+    // none until first asked for.
+    std::optional<std::map<std::pair<int, int>, std::uint32_t>> confusions_;
 };
 
 } // namespace siloma

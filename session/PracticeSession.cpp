@@ -21,6 +21,7 @@ void PracticeSession::start()
     cycle_.ShowOrder = stored.showOrder;
     cycle_.AdditionsOn = stored.additions;
     selfGradingKept_ = stored.selfGradingKept;
+    pickGlyphKept_ = stored.pickGlyphKept;
     groupsKept_ = stored.groups.has_value();
     groups_ = stored.groups.value_or(GroupChoice());
     yoonRowsKept_ = stored.yoonRowsKept;
@@ -46,6 +47,15 @@ PressResult PracticeSession::markNotKnown()
     return finish(cycle_.MarkNotKnown(), before);
 }
 
+PressResult PracticeSession::pick(int place)
+{
+    const FacesDrawn before{cycle_.symbolShown(), cycle_.pronShown()};
+    if (!cycle_.awaitingPick() || !choice_ || place < 0 || place >= ChoiceCount)
+        return {};
+    pickedPlace_ = place;
+    return finish(cycle_.CheckPick(choice_->kana[static_cast<std::size_t>(place)]), before);
+}
+
 PressResult PracticeSession::finish(const CycleStep& step, FacesDrawn before)
 {
     // The verdict belongs to the card before any new one.
@@ -55,6 +65,17 @@ PressResult PracticeSession::finish(const CycleStep& step, FacesDrawn before)
     if (step.newCard) {
         history_.recordShown();
         cardShownAt_ = now;
+        choice_.reset();
+        pickedPlace_.reset();
+        if (cycle_.awaitingPick()) {
+            if (choiceRandom_ == nullptr) {
+                ownRandom_ = makeClockSeededRandom();
+                choiceRandom_ = ownRandom_.get();
+            }
+            const Kana asked = cycle_.curKana();
+            choice_ = chooseGlyphs(asked, cycle_.SelectedSet, cycle_.Items, history_.confusionsOf(asked),
+                                   *choiceRandom_);
+        }
     }
     PressResult result;
     // A face is drawn anew when it shows now and did not before, or shows a new card.
@@ -155,8 +176,9 @@ void PracticeSession::drillMostMissed()
 
 void PracticeSession::saveSettings()
 {
-    const StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn,
-                                  selfGradingKept_,   groups_,          yoonRowsKept_};
+    StoredSettings settings{cycle_.SelectedSet, cycle_.ShowOrder, cycle_.AdditionsOn,
+                            selfGradingKept_,   groups_,          yoonRowsKept_};
+    settings.pickGlyphKept = pickGlyphKept_;
     writeSettings(settingsFile_, settings, {additionsChanged_, groupsKept_});
 }
 

@@ -8,11 +8,13 @@
 #include "Additions.h"
 #include "CardCycle.h"
 #include "Clock.h"
+#include "GlyphChoice.h"
 #include "GroupChoice.h"
 #include "HistoryKeeper.h"
 #include "Settings.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +83,9 @@ public:
     PressResult press(std::string_view typed);
     // "Не знал": the card on screen is marked missed, when mayMarkNotKnown().
     PressResult markNotKnown();
+    // "Выбирать знак": the glyph at place (0..5) of glyphChoice() picked, while
+    // awaitingPick(); nothing otherwise, nor for a place outside the row.
+    PressResult pick(int place);
     // The two choices; each takes effect at the next press.
     void chooseSet(SymbolSetKind set);
     void chooseOrder(ShowOrderKind order);
@@ -111,6 +116,18 @@ public:
     DrillState drillState() const;
     // While true, the reading box takes the learner's answer.
     bool awaitingAnswer() const { return cycle_.awaitingAnswer(); }
+    // While true, the card's reading waits for a pick among glyphChoice().
+    bool awaitingPick() const { return cycle_.awaitingPick(); }
+    // The six glyphs the card on screen offers, from when it was drawn awaiting
+    // a pick until the next card; none otherwise.
+    const std::optional<GlyphChoice>& glyphChoice() const { return choice_; }
+    // The place the learner picked on the card on screen; none before a pick
+    // or when it was given up.
+    std::optional<int> pickedPlace() const { return pickedPlace_; }
+    // The source that draws the choices and the right one's place: a
+    // clock-seeded one of the session's own, made when first needed, unless a
+    // test hands one in (it must outlive the session).
+    void useChoiceRandom(RandomSource& random) { choiceRandom_ = &random; }
     // Whether "Не знал" may mark the card on screen now.
     bool mayMarkNotKnown() const;
     const Additions& additions() const { return cycle_.AdditionsOn; }
@@ -140,6 +157,11 @@ private:
     bool additionsChanged_ = false;
     bool selfGradingKept_ = false; // the file held SelfGrading
     bool yoonRowsKept_ = false;    // the file held YoonRows
+    bool pickGlyphKept_ = false;   // the file held PickGlyph
+    std::optional<GlyphChoice> choice_;
+    std::optional<int> pickedPlace_;
+    std::unique_ptr<RandomSource> ownRandom_;
+    RandomSource* choiceRandom_ = nullptr;
     bool mostMissedOnly_ = false;
 };
 

@@ -18,13 +18,24 @@ constexpr std::int32_t Absent = INT32_MIN;
 
 // The keys in the order they are read and written. A stored Rows of -1 is every
 // group anyway, so -1 can stand for none.
-enum KeyIndex : std::size_t { Selected, Show, TypedAnswers, MissedAgain, SelfGrading, Rows, YoonRows, KeyCount };
+enum KeyIndex : std::size_t {
+    Selected,
+    Show,
+    TypedAnswers,
+    MissedAgain,
+    SelfGrading,
+    PickGlyph,
+    Rows,
+    YoonRows,
+    KeyCount
+};
 constexpr std::array<IniFile::Key, KeyCount> Keys = {{
     {MainSection, "Selected", 2},
     {MainSection, "Show", 0},
     {PracticeSection, "TypedAnswers", 0},
     {PracticeSection, "MissedAgain", 0},
     {PracticeSection, "SelfGrading", Absent},
+    {PracticeSection, "PickGlyph", Absent},
     {PracticeSection, "Rows", -1},
     {PracticeSection, "YoonRows", Absent},
 }};
@@ -54,6 +65,8 @@ StoredSettings readSettings(const std::string& fileName)
     settings.additions.missedAgain = values[MissedAgain] != 0;
     settings.selfGradingKept = values[SelfGrading] != Absent;
     settings.additions.selfGrading = settings.selfGradingKept && values[SelfGrading] != 0;
+    settings.pickGlyphKept = values[PickGlyph] != Absent;
+    settings.additions.pickGlyph = settings.pickGlyphKept && values[PickGlyph] != 0;
     settings.yoonRowsKept = values[YoonRows] != Absent;
     // Rows of 0 with yōon groups is a choice of yōon alone; without them, every group.
     const auto yoonBits = settings.yoonRowsKept ? static_cast<std::uint32_t>(values[YoonRows]) : 0u;
@@ -73,6 +86,8 @@ void writeSettings(const std::string& fileName, const StoredSettings& settings, 
         write(file, MissedAgain, settings.additions.missedAgain ? 1 : 0);
         if (settings.additions.selfGrading || settings.selfGradingKept)
             write(file, SelfGrading, settings.additions.selfGrading ? 1 : 0);
+        if (settings.additions.pickGlyph || settings.pickGlyphKept)
+            write(file, PickGlyph, settings.additions.pickGlyph ? 1 : 0);
     }
     if (toWrite.groups && settings.groups) {
         write(file, Rows, static_cast<std::int32_t>(settings.groups->bits()));

@@ -10,6 +10,7 @@
 //               SelfGrading   "Оценивать себя": the same; written only while on or
 //                             once it was in the file, so that the files of those
 //                             who never turn it on keep the two keys above alone
+//               PickGlyph     "Выбирать знак": the same, and written as SelfGrading is
 //               Rows          the chosen groups, bit g for group g (あ bit 0 ... ぱ
 //                             bit 14); none when missing or no number
 //               YoonRows      the chosen yōon groups, bit y for yōon group y (きゃ
@@ -39,13 +40,15 @@ struct StoredSettings {
     std::optional<GroupChoice> groups;
     // YoonRows was in the file (then it is written with Rows whatever its value).
     bool yoonRowsKept = false;
+    // PickGlyph was in the file (then it is written whatever its value).
+    bool pickGlyphKept = false;
 
     bool operator==(const StoredSettings&) const = default;
 };
 
 // What a write puts in the file besides [Main].
 struct SettingsToWrite {
-    bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading
+    bool additions = false; // TypedAnswers, MissedAgain and (see above) SelfGrading, PickGlyph
     bool groups = false;    // Rows and (see above) YoonRows (settings.groups must hold them)
 };
 

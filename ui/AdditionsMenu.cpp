@@ -26,6 +26,7 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
       missedAgain(makeAction(*this, window, QStringLiteral("Повторять ошибки"), QKeySequence(Qt::CTRL | Qt::Key_R),
                              true)),
       selfGrading(makeAction(*this, window, QStringLiteral("Оценивать себя"), QKeySequence(Qt::CTRL | Qt::Key_G), true)),
+      pickGlyph(makeAction(*this, window, QStringLiteral("Выбирать знак"), QKeySequence(Qt::CTRL | Qt::Key_K), true)),
       notKnown(makeAction(*this, window, QStringLiteral("Не знал"), QKeySequence(Qt::Key_Backspace), false)),
       groups(makeAction(*this, window, QStringLiteral("Ряды…"), QKeySequence(Qt::CTRL | Qt::Key_L), false)),
       totals(makeAction(*this, window, QStringLiteral("Итоги…"), QKeySequence(Qt::CTRL | Qt::Key_I), false)),
@@ -37,6 +38,7 @@ AdditionsMenu::AdditionsMenu(QWidget& window)
     connect(typedAnswers, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(missedAgain, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(selfGrading, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
+    connect(pickGlyph, &QAction::triggered, this, &AdditionsMenu::additionsChosen);
     connect(notKnown, &QAction::triggered, this, &AdditionsMenu::notKnownChosen);
 }
 
@@ -45,11 +47,12 @@ void AdditionsMenu::setAdditions(const Additions& additions)
     typedAnswers->setChecked(additions.typedAnswers);
     missedAgain->setChecked(additions.missedAgain);
     selfGrading->setChecked(additions.selfGrading);
+    pickGlyph->setChecked(additions.pickGlyph);
 }
 
 Additions AdditionsMenu::additions() const
 {
-    return {typedAnswers->isChecked(), missedAgain->isChecked(), selfGrading->isChecked()};
+    return {typedAnswers->isChecked(), missedAgain->isChecked(), selfGrading->isChecked(), pickGlyph->isChecked()};
 }
 
 QMenu& AdditionsMenu::menu()
@@ -57,11 +60,12 @@ QMenu& AdditionsMenu::menu()
     if (menu_ == nullptr) {
         menu_ = new QMenu(&window_);
         menu_->setAccessibleName(QStringLiteral("Дополнения"));
-        // The three marks, then "Не знал" after a separator (it is a mark of the
+        // The four marks, then "Не знал" after a separator (it is a mark of the
         // card, not a choice), then the two windows after another.
         menu_->addAction(typedAnswers);
         menu_->addAction(missedAgain);
         menu_->addAction(selfGrading);
+        menu_->addAction(pickGlyph);
         menu_->addSeparator();
         menu_->addAction(notKnown);
         menu_->addSeparator();

@@ -26,6 +26,8 @@ public:
     QAction* const typedAnswers;
     QAction* const missedAgain;
     QAction* const selfGrading;
+    // "Выбирать знак" (Ctrl+K), checkable.
+    QAction* const pickGlyph;
     // "Не знал" (Backspace): enabled only while the card on screen may be marked.
     QAction* const notKnown;
     // "Ряды…" (Ctrl+L): the groups to drill; "Итоги…" (Ctrl+I): the progress.

@@ -4,10 +4,12 @@
 #include "Application.h"
 #include "ButtonKeys.h"
 #include "CardAnnouncement.h"
+#include "ChoiceText.h"
 #include "Density.h"
 #include "DrillStateText.h"
 #include "ErrorDisplay.h"
 #include "FixedFrame.h"
+#include "GlyphChoiceRow.h"
 #include "GlyphSheets.h"
 #include "GroupsDialog.h"
 #include "Handlers.h"
@@ -75,6 +77,7 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     setFixedSize(size());
     narrowWidth_ = width();
+    plainHeight_ = height();
     siloma::acceptPlainEnterOnly(*this);
     setWindowIcon(QIcon(QPixmap::fromImage(siloma::programIcon())));
 
@@ -177,6 +180,14 @@ void TMainFormWnd::AdditionsMenuClick(QObject*)
     session_.changeAdditions(additionsMenu_->additions());
     followCard();
     showDrillState(session_.drillState());
+    showChoiceRow();
+}
+
+void TMainFormWnd::GlyphChoiceClick(QObject* Sender)
+{
+    if (choiceRow_ == nullptr || !session_.awaitingPick())
+        return; // a click on the row after its verdict
+    showPress(session_.pick(choiceRow_->placeOf(Sender)));
 }
 
 void TMainFormWnd::NotKnownClick(QObject*)
@@ -195,6 +206,7 @@ void TMainFormWnd::ShowFirstClick(QObject*)
     session_.chooseOrder(static_cast<ShowOrderKind>(static_cast<std::uint8_t>(ShowFirst->itemIndex())));
     followCard();
     showDrillState(session_.drillState());
+    showChoiceRow();
 }
 
 void TMainFormWnd::ExitBtnClick(QObject*)
@@ -286,6 +298,13 @@ void TMainFormWnd::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QWidget* focus = focusWidget() != nullptr ? focusWidget() : this;
         additionsMenu_->popup(focus->mapToGlobal(focus->rect().center()));
+        event->accept();
+        return;
+    }
+    const int digit = event->key() - Qt::Key_1;
+    if (digit >= 0 && digit < siloma::ChoiceCount && session_.awaitingPick()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        siloma::guard([&] { GlyphChoiceClick(choiceRow_->button(digit)); });
         event->accept();
         return;
     }
@@ -394,16 +413,22 @@ void TMainFormWnd::showPress(const siloma::PressResult& result)
     if (result.verdict)
         pronLook_->showVerdict(*result.verdict, session_.cycle().curPron());
     followCard();
+    showChoiceRow();
     // Worked out once a press: it walks the pass.
     const siloma::DrillState state = session_.drillState();
     showDrillState(state);
     describeCard();
-    QString said = result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
-                                  : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
+    const std::optional<siloma::GlyphChoice>& choice = session_.glyphChoice();
+    const bool picked = result.verdict && choice && !result.verdict->selfGraded;
+    QString said = picked           ? pickAnnouncement(*choice, session_.pickedPlace())
+                   : result.verdict ? verdictAnnouncement(*result.verdict, session_.cycle().curPron())
+                                    : cardAnnouncement(cardOnScreen(session_.cycle()), result.drawn);
     if (!result.verdict) {
         // What the press put on screen, then what the card asks of the learner.
         if (const QString asked = drillStateAnnouncement(state); !asked.isEmpty() && !said.isEmpty())
             said += QStringLiteral(", ") + asked;
+        if (session_.awaitingPick() && !said.isEmpty())
+            said += QStringLiteral(". ") + choiceAnnouncement(*choice);
     }
     notice_.say(said);
     tellLater(result.notice);
@@ -436,6 +461,52 @@ void TMainFormWnd::showDrillState(const siloma::DrillState& state)
     if (drillState_->text() != text)
         drillState_->setText(text);
     drillState_->setVisible(!text.isEmpty());
+}
+
+void TMainFormWnd::showChoiceRow()
+{
+    const std::optional<siloma::GlyphChoice>& choice = session_.glyphChoice();
+    const bool shown = choice && session_.additions().pickGlyph;
+    if (!shown) {
+        if (choiceRow_ != nullptr && !choiceRow_->isHidden()) {
+            if (choiceRow_->isAncestorOf(focusWidget()))
+                ShowNextBtn->setFocus();
+            choiceRow_->hide();
+            setFixedSize(width(), plainHeight_);
+        }
+        return;
+    }
+    // Below the design's area: buttons 96 pixels wide of the 645 pixel wide
+    // design, 8 apart, the card's glyph in each between a line of the window's
+    // text (and 2 pixels) above it and one below.
+    const double scale = narrowWidth_ / 645.0;
+    const int margin = qRound(8 * scale);
+    if (choiceRow_ == nullptr) {
+        const int line = fontMetrics().height() + qRound(2 * scale);
+        choiceRow_ = new siloma::GlyphChoiceRow(qRound(96 * scale), SymbolDisplay->width(), line, margin, this);
+        for (int place = 0; place < siloma::ChoiceCount; ++place) {
+            QAbstractButton* button = choiceRow_->button(place);
+            button->installEventFilter(this);
+            siloma::bindHandler(button, &QAbstractButton::clicked, this, &TMainFormWnd::GlyphChoiceClick);
+        }
+        // After "Выход" in the tab order: the controls the learner knows come first.
+        QWidget::setTabOrder(ExitBtn, choiceRow_->button(0));
+        for (int place = 1; place < siloma::ChoiceCount; ++place)
+            QWidget::setTabOrder(choiceRow_->button(place - 1), choiceRow_->button(place));
+    }
+    if (choiceRow_->shownChoice() != choice)
+        choiceRow_->showChoice(*choice, imageList(siloma::GlyphListName::Hiragana),
+                               imageList(siloma::GlyphListName::Katakana));
+    const bool picking = session_.awaitingPick();
+    choiceRow_->setPicking(picking);
+    if (!picking)
+        choiceRow_->showVerdict(session_.pickedPlace());
+    if (choiceRow_->isHidden()) {
+        // Centred under the window as wide as it is now (wider with the yōon).
+        choiceRow_->move((width() - choiceRow_->width()) / 2, plainHeight_);
+        setFixedSize(width(), plainHeight_ + choiceRow_->height() + margin);
+        choiceRow_->show();
+    }
 }
 
 void TMainFormWnd::focusCard()

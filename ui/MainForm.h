@@ -20,6 +20,7 @@
 
 namespace siloma {
 class AdditionsMenu;
+class GlyphChoiceRow;
 class ShuffledOrders;
 } // namespace siloma
 class THiraganaDisplayWnd;
@@ -72,6 +73,8 @@ public:
     // The context menu's additions: a check changed, or "Не знал" chosen.
     void AdditionsMenuClick(QObject* Sender);
     void NotKnownClick(QObject* Sender);
+    // "Выбирать знак": a glyph of the choice row clicked (or chosen by its key).
+    void GlyphChoiceClick(QObject* Sender);
 
     // The session the window shows, for reading back.
     siloma::PracticeSession& session() { return session_; }
@@ -82,6 +85,8 @@ public:
     siloma::AdditionsMenu& additionsMenu() { return *additionsMenu_; }
     // The drill's state beside the card; null until an addition first had one.
     const QLabel* drillStateLabel() const { return drillState_; }
+    // The row of glyphs to pick from; null until a card first offered one.
+    siloma::GlyphChoiceRow* glyphChoiceRow() const { return choiceRow_; }
 
 public slots:
     // Esc and the close box press "Выход": the window is never hidden or
@@ -93,7 +98,8 @@ protected:
     // centring, which would fix the position, is left out.
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Shift+F10 opens the context menu where the Menu key would.
+    // Shift+F10 opens the context menu where the Menu key would; while a card
+    // waits for a pick, the keys 1..6 (number row and keypad) pick.
     void keyPressEvent(QKeyEvent* event) override;
     // Keeps the keyboard with the reading box while an answer is typed.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +132,10 @@ private:
     // seed's drill does, and leaves the window without them exactly as it was.
     // The card on screen is drawn again in the new area.
     void fitGlyphArea();
+    // The choice row under the window's controls while the card on screen
+    // offers glyphs to pick (made the first time, the window taller by the
+    // row only while it shows), with the verdict's marks once picked.
+    void showChoiceRow();
     // Tells screen readers what the card shows once a handler has drawn it: the
     // glyph area's description ("Хирагана: ка", or "Пусто" while it is white)
     // and that of "Дальше!", which keeps the focus while the learner drills.
@@ -166,6 +176,10 @@ private:
     std::optional<siloma::ImageList> yoonHiraganaList_;
     std::optional<siloma::ImageList> yoonKatakanaList_;
     std::optional<siloma::ImageList> yoonFullList_;
+    // The choice row, below the design's area; made when first needed. The
+    // window's height without it.
+    siloma::GlyphChoiceRow* choiceRow_ = nullptr;
+    int plainHeight_ = 0;
     // The table windows: children of this window (destroyed with it at the
     // latest), made hidden by FormCreate, destroyed by FormDestroy.
     THiraganaDisplayWnd* HiraganaWnd = nullptr;

@@ -631,6 +631,24 @@ std::vector<KanaCount> HistoryDatabase::kanaCounts(int recent) const
     return result;
 }
 
+std::vector<MissedTyped> HistoryDatabase::missedTyped() const
+{
+    std::vector<MissedTyped> result;
+    if (connection_ == nullptr)
+        return result;
+    sqlite3* db = connection_->db.get();
+    std::lock_guard lock(connection_->mutex);
+    sqlite3_busy_timeout(db, ReadWaitMs);
+    sqlite::Statement query(db, "SELECT kana, typed, COUNT(*) FROM answers "
+                                "WHERE right = 0 AND typed IS NOT NULL AND typed <> '' "
+                                "GROUP BY kana, typed ORDER BY kana, typed");
+    if (query.prepared() != SQLITE_OK)
+        return result;
+    while (query.step() == SQLITE_ROW)
+        result.push_back({query.text(0), query.text(1), static_cast<std::uint32_t>(query.integer(2))});
+    return result;
+}
+
 std::vector<StartingTotal> HistoryDatabase::startingTotals() const
 {
     std::vector<StartingTotal> result;

@@ -46,6 +46,14 @@ struct StartingTotal {
     bool operator==(const StartingTotal&) const = default;
 };
 
+// A wrong answer as typed (or a glyph picked), with how often the log has it.
+struct MissedTyped {
+    std::string kana;  // the kana asked, UTF-8
+    std::string typed; // what was typed or picked, never empty
+    std::uint32_t count = 0;
+    bool operator==(const MissedTyped&) const = default;
+};
+
 // One local calendar day's answers.
 struct DayCount {
     int year = 0, month = 0, day = 0; // the local date
@@ -130,6 +138,9 @@ public:
     // how many last answers (by at) count as recent.
     std::vector<KanaCount> kanaCounts(int recent) const;
     std::vector<StartingTotal> startingTotals() const;
+    // Every wrong answer with a typed text (self-graded and empty ones left
+    // out), grouped by kana and text, in the order of their UTF-8 bytes.
+    std::vector<MissedTyped> missedTyped() const;
     std::uint64_t answerCount() const;
 
     // Deletes every answer and the starting totals, in one transaction.

@@ -47,6 +47,13 @@ StoredSettings kept(StoredSettings settings)
     return settings;
 }
 
+// The same settings with PickGlyph found in the file.
+StoredSettings keptPick(StoredSettings settings)
+{
+    settings.pickGlyphKept = true;
+    return settings;
+}
+
 TEST(Settings, EveryKeyReadsAsItsRuleSays)
 {
     using Set = SymbolSetKind;
@@ -66,6 +73,10 @@ TEST(Settings, EveryKeyReadsAsItsRuleSays)
         {"self-grading off", "[Practice]\nSelfGrading=0\n", kept(settingsOf(Set::Both, Order::SymbolFirst))},
         {"self-grading as no number is no key", "[Practice]\nSelfGrading=x\n",
          settingsOf(Set::Both, Order::SymbolFirst)},
+        {"glyph picks on", "[Practice]\nPickGlyph=1\n",
+         keptPick(settingsOf(Set::Both, Order::SymbolFirst, {false, false, false, true}))},
+        {"glyph picks off", "[Practice]\nPickGlyph=0\n", keptPick(settingsOf(Set::Both, Order::SymbolFirst))},
+        {"glyph picks as no number is no key", "[Practice]\nPickGlyph=\n", settingsOf(Set::Both, Order::SymbolFirst)},
         {"groups", "[Practice]\nRows=2\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 2)},
         {"no group is every group", "[Practice]\nRows=0\n", settingsOf(Set::Both, Order::SymbolFirst, {}, 0x7FFF)},
         {"groups as no number", "[Practice]\nRows=x\n", settingsOf(Set::Both, Order::SymbolFirst)},
@@ -126,6 +137,32 @@ TEST(Settings, SelfGradingIsWrittenWhileOnOrOnceKept)
         const std::string file = folder.file("siloma.ini");
         StoredSettings settings = settingsOf(SymbolSetKind::Both, ShowOrderKind::SymbolFirst, {false, false, c.on});
         settings.selfGradingKept = c.keptBefore;
+        writeSettings(file, settings, {true, false});
+        EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
+    }
+}
+
+// PickGlyph, like SelfGrading, is written while on or once the file had it.
+TEST(Settings, PickGlyphIsWrittenWhileOnOrOnceKept)
+{
+    struct Case {
+        const char* name;
+        bool on;
+        bool keptBefore;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"never on", false, false, "[Main]\nSelected=2\nShow=1\n[Practice]\nTypedAnswers=0\nMissedAgain=0\n"},
+          Case{"on", true, false,
+               "[Main]\nSelected=2\nShow=1\n[Practice]\nTypedAnswers=0\nMissedAgain=0\nPickGlyph=1\n"},
+          Case{"off again", false, true,
+               "[Main]\nSelected=2\nShow=1\n[Practice]\nTypedAnswers=0\nMissedAgain=0\nPickGlyph=0\n"}}) {
+        TempFolder folder;
+        const std::string file = folder.file("siloma.ini");
+        Additions additions;
+        additions.pickGlyph = c.on;
+        StoredSettings settings = settingsOf(SymbolSetKind::Both, ShowOrderKind::ReadingFirst, additions);
+        settings.pickGlyphKept = c.keptBefore;
         writeSettings(file, settings, {true, false});
         EXPECT_EQ(withoutCarriageReturns(readBytes(file)), c.expected) << c.name;
     }

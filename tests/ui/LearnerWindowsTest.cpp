@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, TheShippedHelpTextTellsOfEveryItemOfTheMenu)
         EXPECT_TRUE(help.contains(QStringLiteral("«") + action->text() + QStringLiteral("»")))
             << "no «" << action->text().toStdString() << "» in the help text";
     }
-    EXPECT_EQ(items, 8);
+    EXPECT_EQ(items, 9);
 }
 
 TEST_F(MainWindowTest, UntouchedAdditionsWriteOnlyMain)

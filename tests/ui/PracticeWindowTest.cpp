@@ -52,18 +52,19 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     build();
     QMenu& m = menu().menu();
     const QList<QAction*> actions = m.actions();
-    ASSERT_EQ(actions.size(), 11);
+    ASSERT_EQ(actions.size(), 12);
     EXPECT_EQ(actions[0], menu().typedAnswers);
     EXPECT_EQ(actions[1], menu().missedAgain);
     EXPECT_EQ(actions[2], menu().selfGrading);
-    EXPECT_TRUE(actions[3]->isSeparator());
-    EXPECT_EQ(actions[4], menu().notKnown);
-    EXPECT_TRUE(actions[5]->isSeparator());
-    EXPECT_EQ(actions[6], menu().yoonHiraganaTable);
-    EXPECT_EQ(actions[7], menu().yoonKatakanaTable);
-    EXPECT_TRUE(actions[8]->isSeparator());
-    EXPECT_EQ(actions[9], menu().groups);
-    EXPECT_EQ(actions[10], menu().totals);
+    EXPECT_EQ(actions[3], menu().pickGlyph);
+    EXPECT_TRUE(actions[4]->isSeparator());
+    EXPECT_EQ(actions[5], menu().notKnown);
+    EXPECT_TRUE(actions[6]->isSeparator());
+    EXPECT_EQ(actions[7], menu().yoonHiraganaTable);
+    EXPECT_EQ(actions[8], menu().yoonKatakanaTable);
+    EXPECT_TRUE(actions[9]->isSeparator());
+    EXPECT_EQ(actions[10], menu().groups);
+    EXPECT_EQ(actions[11], menu().totals);
     struct Entry {
         QAction* action;
         const char* text;
@@ -73,6 +74,7 @@ TEST_F(PracticeWindowTest, TheMenuHoldsTheAdditionsWithTheirKeysAllOffAtFirst)
     for (const Entry& e : {Entry{menu().typedAnswers, "Вводить ответ", QKeySequence(QStringLiteral("Ctrl+T")), true},
                            Entry{menu().missedAgain, "Повторять ошибки", QKeySequence(QStringLiteral("Ctrl+R")), true},
                            Entry{menu().selfGrading, "Оценивать себя", QKeySequence(QStringLiteral("Ctrl+G")), true},
+                           Entry{menu().pickGlyph, "Выбирать знак", QKeySequence(QStringLiteral("Ctrl+K")), true},
                            Entry{menu().notKnown, "Не знал", QKeySequence(QStringLiteral("Backspace")), false},
                            Entry{menu().groups, "Ряды…", QKeySequence(QStringLiteral("Ctrl+L")), false},
                            Entry{menu().totals, "Итоги…", QKeySequence(QStringLiteral("Ctrl+I")), false},
