@@ -104,7 +104,7 @@ TEST_F(GlyphChoiceWindowTest, TheRowShowsUnderTheCardAndTheWindowGrowsOnlyWhileI
     const int rows[] = {0, 4, 33, 1, 2, 3};
     for (int place = 0; place < siloma::ChoiceCount; ++place)
         EXPECT_TRUE(siloma::test::showsExactly(choice(place)->findChild<siloma::GlyphSurface*>()->surface(),
-                                               w.HiraganaList.mask(rows[place])))
+                                               w.imageList(siloma::GlyphListName::Hiragana).mask(rows[place])))
             << place;
 
     w.additionsMenu().pickGlyph->trigger(); // off
