@@ -479,10 +479,9 @@ def learner_windows(s):
     s.keys("ctrl+l", expect=r".*Ряды для тренировки.*")
     s.keys("Tab", expect=r".*か き く け こ.*ка, ки, ку, кэ, ко.*")
     s.keys("Escape", expect=r"Дальше!.*")
-    # "Итоги" opens on its chart of days; Tab goes on to the hiragana table, whose
-    # second row is read with its counts.
+    # "Итоги" opens on the hiragana table, whose second row is read with its
+    # counts.
     s.keys("ctrl+i", expect=r".*Итоги.*")
-    s.keys("Tab", expect=r".*Хирагана.*")
     s.keys("Down", expect=r".*か ка: .*")
     # Past the katakana table and the weakest list, the chart of the days: its
     # caption, then today with this run's answers, and the day before by the left
