@@ -377,10 +377,9 @@ def learner_windows(s):
     s.keys("ctrl+l", expect=r".*Ряды для тренировки.*")
     s.keys("Tab", expect=r".*か き く け こ.*ка, ки, ку, кэ, ко.*")
     s.keys("Escape", expect=r"Дальше!.*")
-    # "Итоги" opens on its chart of days; Tab goes on to the hiragana table, whose
-    # second row is read with its counts.
+    # "Итоги" opens on the hiragana table, whose second row is read with its
+    # counts.
     s.keys("ctrl+i", expect=r".*Итоги.*")
-    s.keys("Tab", expect=r".*Хирагана.*")
     s.keys("Down", expect=r".*か ка: .*")
     # Past the katakana table and the weakest list, the chart of the days: its
     # caption, then today with this run's answers, and the day before by the left
@@ -437,6 +436,14 @@ def yoon(s):
     s.xdotool("key", "Return")
     right = s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
     print("%-45s %s" % ("A yōon answered right:", right.group(0)))
+    # With a yōon answered, "Итоги" has the yōon's tables after the seed's: Tab
+    # goes from the hiragana and katakana tables to the hiragana yōon, whose
+    # second line is read with its figures.
+    s.keys("ctrl+i", expect=r".*Итоги.*")
+    s.keys("Tab", "Tab", expect=r".*Сочетания хираганы.*")
+    s.keys("Down", expect=r".*しゃ ся/ща: ещё не было ответов.*")
+    s.keys("Escape")
+    time.sleep(1)
     s.xdotool("key", "Escape")
     if s.app.wait(timeout=30) != 0:
         raise Failure("the program ended with code %d" % s.app.returncode)
