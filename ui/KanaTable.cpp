@@ -1,17 +1,32 @@
 #include "KanaTable.h"
 
 #include "GroupChoice.h"
+#include "TotalsText.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <span>
 
 namespace siloma {
 
-KanaTable::KanaTable(Syllabary syllabary, QWidget* parent)
-    : QTableWidget(GroupCount, Columns, parent), syllabary_(syllabary)
+namespace {
+
+std::span<const Group> groupsOf(KanaTable::Rows rows)
+{
+    if (rows == KanaTable::Rows::Yoon)
+        return YoonGroups;
+    return Groups;
+}
+
+} // namespace
+
+KanaTable::KanaTable(Syllabary syllabary, Rows rows, QWidget* parent)
+    : QTableWidget(static_cast<int>(groupsOf(rows).size()), rows == Rows::Yoon ? YoonColumns : Columns, parent),
+      syllabary_(syllabary),
+      rows_(rows)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,16 +41,14 @@ KanaTable::KanaTable(Syllabary syllabary, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    for (int t = 0; t < GroupCount; ++t) {
-        const Group& group = Groups[static_cast<std::size_t>(t)];
-        for (int c = 0; c < Columns; ++c) {
+    const std::span<const Group> groups = groupsOf(rows);
+    for (int t = 0; t < rowCount(); ++t) {
+        const Group& group = groups[static_cast<std::size_t>(t)];
+        for (int c = 0; c < columnCount(); ++c) {
             auto* cell = new QTableWidgetItem;
             if (c < group.count) {
-                const Kana kana{syllabary, static_cast<std::uint8_t>(group.first + c)};
-                const char32_t glyph = kana.codePoint();
-                const std::string_view reading = kana.reading();
-                cell->setText(QString::fromUcs4(&glyph, 1) + u' '
-                              + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size())));
+                // The kana and its reading, the yōon's two kana included.
+                cell->setText(kanaName(Kana{syllabary, static_cast<std::uint8_t>(group.first + c)}));
                 cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
                 cell->setTextAlignment(Qt::AlignCenter);
                 cell->setForeground(QColor(Qt::black));
@@ -51,8 +64,9 @@ KanaTable::KanaTable(Syllabary syllabary, QWidget* parent)
 
 QTableWidgetItem* KanaTable::cellOf(int row) const
 {
-    for (int t = 0; t < GroupCount; ++t) {
-        const Group& group = Groups[static_cast<std::size_t>(t)];
+    const std::span<const Group> groups = groupsOf(rows_);
+    for (int t = 0; t < rowCount(); ++t) {
+        const Group& group = groups[static_cast<std::size_t>(t)];
         if (row >= group.first && row < group.first + group.count)
             return item(t, row - group.first);
     }

@@ -99,9 +99,11 @@ QString dateText(std::int64_t msSinceEpoch)
 
 QString kanaName(const Kana& kana)
 {
-    const char32_t c = kana.codePoint();
+    // The whole kana: a yōon is two code points (きゃ), not its full-size kana.
+    const std::string text = kana.text();
     const std::string_view reading = kana.reading();
-    return QString::fromUcs4(&c, 1) + u' ' + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
+    return QString::fromStdString(text) + u' '
+           + QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size()));
 }
 
 QString cellText(const Kana& kana, const KanaSummary* summary)

@@ -29,7 +29,7 @@ QString answerTimeText(std::int64_t ms);
 // A moment as the local calendar day it fell on: "16.12.2025".
 QString dateText(std::int64_t msSinceEpoch);
 
-// The kana and its reading: "か ка".
+// The kana and its reading: "か ка"; a yōon "きゃ кя".
 QString kanaName(const Kana& kana);
 
 // A cell of the kana tables, for its tool tip and screen readers: the kana's

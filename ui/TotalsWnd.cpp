@@ -89,7 +89,32 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     weakest_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     weakestLabel->setBuddy(weakest_);
     grid->addWidget(weakestLabel, 0, 2);
-    grid->addWidget(weakest_, 1, 2, 3, 1, Qt::AlignTop);
+    // The yōon sit in the room under the weakest list: the seed's tables are
+    // taller than the list, so the window does not grow for them, and each
+    // syllabary's yōon stay beside the other's as the seed's tables do.
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(weakest_, 0, Qt::AlignLeft);
+    yoonBox_ = new QWidget(this);
+    auto* yoonGrid = new QGridLayout(yoonBox_);
+    yoonGrid->setContentsMargins(0, 0, 0, 0);
+    for (const bool katakana : {false, true}) {
+        const QString name = katakana ? QStringLiteral("Сочетания катаканы") : QStringLiteral("Сочетания хираганы");
+        auto* label = new QLabel(name, yoonBox_);
+        auto* table = new KanaTable(katakana ? Syllabary::Katakana : Syllabary::Hiragana, KanaTable::Rows::Yoon,
+                                    yoonBox_);
+        table->setAccessibleName(name);
+        label->setBuddy(table);
+        const int column = katakana ? 1 : 0;
+        yoonGrid->addWidget(label, 0, column);
+        yoonGrid->addWidget(table, 1, column, Qt::AlignLeft | Qt::AlignTop);
+        (katakana ? katakanaYoon_ : hiraganaYoon_) = table;
+    }
+    // Shown once a yōon has answers: a learner who never chose them sees the
+    // window as it has always been.
+    yoonBox_->hide();
+    rightColumn->addWidget(yoonBox_, 0, Qt::AlignLeft);
+    rightColumn->addStretch(1);
+    grid->addLayout(rightColumn, 1, 2, 3, 1);
     grid->setRowStretch(3, 1);
     layout->addLayout(grid);
 
@@ -107,10 +132,13 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     bindHandler(reset_, &QPushButton::clicked, this, &TotalsWnd::ResetClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
-    // The tables first, as the window has always had them, then the weakest, the
-    // chart and the buttons.
+    // The tables first, as the window has always had them, the yōon's after the
+    // seed's, then the weakest, the chart and the buttons. Hidden, the yōon's
+    // tables take no stop.
     setTabOrder(hiragana_, katakana_);
-    setTabOrder(katakana_, weakest_);
+    setTabOrder(katakana_, hiraganaYoon_);
+    setTabOrder(hiraganaYoon_, katakanaYoon_);
+    setTabOrder(katakanaYoon_, weakest_);
     setTabOrder(weakest_, chart_);
     setTabOrder(chart_, drill_);
     hiragana_->setFocus();
@@ -135,17 +163,24 @@ void TotalsWnd::showSummary(HistorySummary summary)
     std::map<int, const KanaSummary*> byItem;
     for (const KanaSummary& kana : summary_.kana)
         byItem[kana.kana.bothItem()] = &kana;
+    bool anyYoon = false;
+    for (const KanaSummary& kana : summary_.kana)
+        anyYoon = anyYoon || (kana.kana.isYoon() && kana.answers > 0);
     for (const bool katakana : {false, true}) {
-        KanaTable* table = kanaTable(katakana);
-        for (int row = 0; row < RowCount; ++row) {
-            const Kana kana{katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(row)};
-            const auto found = byItem.find(kana.bothItem());
-            const KanaSummary* figures = found == byItem.end() ? nullptr : found->second;
-            table->describe(row,
-                            figures == nullptr ? shadeFor(0, 0) : shadeFor(figures->recentRight, figures->recentAnswers),
-                            cellText(kana, figures));
+        for (const bool yoon : {false, true}) {
+            KanaTable* table = yoon ? yoonTable(katakana) : kanaTable(katakana);
+            for (int row = yoon ? RowCount : 0; row < (yoon ? AllRowCount : RowCount); ++row) {
+                const Kana kana{katakana ? Syllabary::Katakana : Syllabary::Hiragana, static_cast<std::uint8_t>(row)};
+                const auto found = byItem.find(kana.bothItem());
+                const KanaSummary* figures = found == byItem.end() ? nullptr : found->second;
+                table->describe(row,
+                                figures == nullptr ? shadeFor(0, 0)
+                                                   : shadeFor(figures->recentRight, figures->recentAnswers),
+                                cellText(kana, figures));
+            }
         }
     }
+    yoonBox_->setVisible(anyYoon);
 
     weakest_->clear();
     for (const Kana& kana : summary_.weakest) {

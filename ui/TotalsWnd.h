@@ -1,6 +1,7 @@
 #pragma once
 // "Итоги": this run's figures, the answers of the last days as a bar chart, both
-// syllabaries as tables of the kana, a group of the table a line, each cell
+// syllabaries as tables of the kana, a group of the table a line (and, once a
+// yōon has answers, each syllabary's yōon as a table of its own), each cell
 // shaded by the kana's recent accuracy (its last answers, not all time) and
 // telling its figures and typical answer time in its tool tip and to screen
 // readers, and the weakest kana listed, weakest first, with the day of each one's
@@ -54,6 +55,8 @@ public:
     DayChart* dayChart() const { return chart_; }
     QTableWidget* table(bool katakana) const;
     KanaTable* kanaTable(bool katakana) const { return katakana ? katakana_ : hiragana_; }
+    // A syllabary's yōon, shown only while some yōon has answers.
+    KanaTable* yoonTable(bool katakana) const { return katakana ? katakanaYoon_ : hiraganaYoon_; }
     QListWidget* mostMissedList() const { return weakest_; }
     QLabel* notKeptLabel() const { return notKept_; }
     QPushButton* resetButton() const { return reset_; }
@@ -77,6 +80,9 @@ private:
     DayChart* chart_ = nullptr;
     KanaTable* hiragana_ = nullptr;
     KanaTable* katakana_ = nullptr;
+    QWidget* yoonBox_ = nullptr;
+    KanaTable* hiraganaYoon_ = nullptr;
+    KanaTable* katakanaYoon_ = nullptr;
     QListWidget* weakest_ = nullptr;
     QLabel* notKept_ = nullptr;
     QPushButton* drill_ = nullptr;

@@ -538,6 +538,14 @@ def yoon(s):
     s.xdotool("key", "Return")
     right = s.orca.wait_said(since, r"(?:.* )?Верно: %s\.?" % re.escape(syllable))
     print("%-45s %s" % ("A yōon answered right:", right.group(0)))
+    # With a yōon answered, "Итоги" has the yōon's tables after the seed's: Tab
+    # goes from the hiragana and katakana tables to the hiragana yōon, whose
+    # second line is read with its figures.
+    s.keys("ctrl+i", expect=r".*Итоги.*")
+    s.keys("Tab", "Tab", expect=r".*Сочетания хираганы.*")
+    s.keys("Down", expect=r".*しゃ ся/ща: ещё не было ответов.*")
+    s.keys("Escape")
+    time.sleep(1)
     s.xdotool("key", "Escape")
     if s.app.wait(timeout=30) != 0:
         raise Failure("the program ended with code %d" % s.app.returncode)

@@ -55,6 +55,10 @@ std::vector<DaySummary> decemberToJanuary()
     return days;
 }
 
+constexpr Kana hiraKya{Syllabary::Hiragana, 71};  // きゃ, the first yōon
+constexpr Kana kataSho{Syllabary::Katakana, 76};  // ショ, "сё/що", of the longest yōon readings
+constexpr Kana kataPyo{Syllabary::Katakana, 103}; // ピョ, the last yōon
+
 HistorySummary sample()
 {
     HistorySummary summary;
@@ -64,6 +68,37 @@ HistorySummary sample()
                     figures(kataKa, 2, 2, 2, 2, 0, std::nullopt)};
     summary.weakest = {hiraDi, hiraKa};
     return summary;
+}
+
+// The sample with yōon answered: きゃ mostly missed, ショ always right, きゃ
+// the weakest of all.
+HistorySummary sampleWithYoon()
+{
+    HistorySummary summary = sample();
+    summary.kana.push_back(figures(hiraKya, 3, 1, 3, 1, dec16, 2'000));
+    summary.kana.push_back(figures(kataSho, 4, 4, 4, 4, 0, 900));
+    summary.weakest.insert(summary.weakest.begin(), hiraKya);
+    return summary;
+}
+
+// Every cell's text has the room it needs, between the style's margins of the
+// focus frame, and the table all its cells: nothing to scroll.
+void expectEveryCellFits(QTableWidget* table)
+{
+    SCOPED_TRACE(table->accessibleName().toStdString());
+    const QFontMetrics metrics(table->font());
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int line = 0; line < table->rowCount(); ++line) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QString text = table->item(line, column)->text();
+            EXPECT_LE(metrics.horizontalAdvance(text) + margins, table->columnWidth(column)) << text.toStdString();
+            EXPECT_LE(metrics.height(), table->rowHeight(line)) << text.toStdString();
+        }
+    }
+    EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_GE(table->viewport()->width(), table->columnCount() * table->columnWidth(0));
+    EXPECT_GE(table->viewport()->height(), table->rowCount() * table->rowHeight(0));
 }
 
 } // namespace
@@ -123,6 +158,18 @@ TEST(TotalsText, ACellAndAWeakLineTellTheRecentAnswersFirst)
     EXPECT_EQ(weakestLine(odd), QStringLiteral("カ ка: 0 ошибок из 2"));
 }
 
+// A yōon is named by both its kana, not by its full-size one alone.
+TEST(TotalsText, AYoonIsNamedByBothItsKana)
+{
+    EXPECT_EQ(kanaName(hiraKya), QStringLiteral("きゃ кя"));
+    EXPECT_EQ(kanaName(kataPyo), QStringLiteral("ピョ пё"));
+    const KanaSummary kya = figures(hiraKya, 3, 1, 3, 1, dec16, 2'000);
+    EXPECT_EQ(cellText(hiraKya, &kya),
+              QStringLiteral("きゃ кя: верно 1 из 3 последних, обычно 2,0 с; всего 3 ответа, 2 ошибки"));
+    EXPECT_EQ(cellText(kataSho, nullptr), QStringLiteral("ショ сё/що: ещё не было ответов"));
+    EXPECT_EQ(weakestLine(kya), QStringLiteral("きゃ кя: 2 ошибки из 3, последняя 16.12.2025, обычно 2,0 с"));
+}
+
 TEST(TotalsWnd, ShowsTheRunTheDaysTheKanaAndTheWeakestFirst)
 {
     TotalsWnd totals(sample(), [] { return HistorySummary{}; });
@@ -166,6 +213,86 @@ TEST(TotalsWnd, ShowsTheRunTheDaysTheKanaAndTheWeakestFirst)
               QStringLiteral("か ка: 2 ошибки из 10, последняя 16.12.2025, обычно 1,4 с"));
     EXPECT_TRUE(totals.drillButton()->isEnabled());
     EXPECT_TRUE(totals.resetButton()->isEnabled());
+}
+
+// Once a yōon has answers, each syllabary's yōon have a table, a group a line of
+// three, their cells shaded and described as the seed's are.
+TEST(TotalsWnd, TheYoonHaveTablesOnceOneHasAnswers)
+{
+    TotalsWnd totals(sampleWithYoon());
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
+    for (const bool katakana : {false, true}) {
+        QTableWidget* table = totals.yoonTable(katakana);
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->isVisible()) << katakana;
+        EXPECT_EQ(table->rowCount(), 11);
+        EXPECT_EQ(table->columnCount(), 3);
+        EXPECT_EQ(table->accessibleName(),
+                  katakana ? QStringLiteral("Сочетания катаканы") : QStringLiteral("Сочетания хираганы"));
+    }
+
+    struct Cell {
+        bool katakana;
+        int line, column;
+        const char16_t* text;
+        const char16_t* told;
+        QColor shade;
+    };
+    // clang-format off
+    for (const Cell& c : {
+             Cell{false, 0, 0, u"きゃ кя", u"きゃ кя: верно 1 из 3 последних, обычно 2,0 с; всего 3 ответа, 2 ошибки",
+                  QColor(214, 86, 86)}, // 2 of 3 missed: 0.25 + 0.75 * 2/3 of the way to deep red
+             Cell{true, 1, 2, u"ショ сё/що", u"ショ сё/що: верно 4 из 4 последних, обычно 0,9 с; всего 4 ответа, 0 ошибок",
+                  QColor(222, 242, 222)},
+             Cell{false, 1, 2, u"しょ сё/що", u"しょ сё/що: ещё не было ответов", QColor(Qt::white)},
+             Cell{true, 0, 0, u"キャ кя", u"キャ кя: ещё не было ответов", QColor(Qt::white)},
+             Cell{false, 8, 1, u"じゅ дзю", u"じゅ дзю: ещё не было ответов", QColor(Qt::white)},
+             Cell{true, 10, 2, u"ピョ пё", u"ピョ пё: ещё не было ответов", QColor(Qt::white)}}) { // clang-format on
+        QTableWidgetItem* cell = totals.yoonTable(c.katakana)->item(c.line, c.column);
+        EXPECT_EQ(cell->text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(cell->data(Qt::AccessibleTextRole).toString(), QString::fromUtf16(c.told));
+        EXPECT_EQ(cell->toolTip(), QString::fromUtf16(c.told));
+        EXPECT_EQ(cell->background().color(), c.shade) << cell->text().toStdString();
+        EXPECT_EQ(cell->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable) << cell->text().toStdString();
+    }
+    // The seed's cells are as they were.
+    EXPECT_EQ(totals.table(false)->item(1, 0)->background().color(), QColor(233, 165, 165));
+
+    ASSERT_EQ(totals.mostMissedList()->count(), 3);
+    EXPECT_EQ(totals.mostMissedList()->item(0)->text(),
+              QStringLiteral("きゃ кя: 2 ошибки из 3, последняя 16.12.2025, обычно 2,0 с"));
+}
+
+// A learner who never answered a yōon sees no yōon table, nor after "Сбросить"
+// cleared the history that had some.
+TEST(TotalsWnd, NoYoonTableWithoutYoonAnswers)
+{
+    HistorySummary onlySeed = sample();
+    // A yōon listed without answers is not an answer either.
+    onlySeed.kana.push_back(figures(kataPyo, 0, 0, 0, 0, 0, std::nullopt));
+    for (const HistorySummary& summary : {sample(), onlySeed}) {
+        TotalsWnd totals(summary);
+        totals.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
+        EXPECT_FALSE(totals.yoonTable(false)->isVisible());
+        EXPECT_FALSE(totals.yoonTable(true)->isVisible());
+        int shownTables = 0;
+        for (const QTableWidget* table : totals.findChildren<QTableWidget*>())
+            shownTables += table->isVisible() ? 1 : 0;
+        EXPECT_EQ(shownTables, 2) << "the seed's two tables only";
+        for (const QLabel* label : totals.findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Сочетания")));
+    }
+
+    TotalsWnd cleared(sampleWithYoon(), [] { return HistorySummary{}; });
+    cleared.confirmReset = [](QWidget*) { return true; };
+    cleared.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cleared));
+    EXPECT_TRUE(cleared.yoonTable(false)->isVisible());
+    cleared.resetButton()->click();
+    EXPECT_FALSE(cleared.yoonTable(false)->isVisible());
+    EXPECT_FALSE(cleared.yoonTable(true)->isVisible());
 }
 
 TEST(TotalsWnd, SaysWhyAnswersAreNotKept)
@@ -253,6 +380,22 @@ TEST(TotalsWnd, TheTablesComeFirstInTheTabOrder)
     }
     EXPECT_EQ(stops, (std::vector<QWidget*>{totals.table(false), totals.table(true), totals.mostMissedList(),
                                             totals.dayChart(), totals.drillButton()}));
+}
+
+// With the yōon shown, their tables follow the seed's before the weakest list.
+TEST(TotalsWnd, TheYoonTablesFollowTheSeedsInTheTabOrder)
+{
+    TotalsWnd totals(sampleWithYoon(), [] { return HistorySummary{}; });
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&totals));
+    std::vector<QWidget*> stops{QApplication::focusWidget()};
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*>{totals.table(false), totals.table(true), totals.yoonTable(false),
+                                            totals.yoonTable(true), totals.mostMissedList(), totals.dayChart(),
+                                            totals.drillButton()}));
 }
 
 TEST(TotalsWnd, OnlyTheWeakestClosesTheWindowWithThatChoice)
@@ -454,4 +597,61 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
             EXPECT_LE(chart->labelRect(i - 1).right(), chart->labelRect(i).left()) << "labels overlap at " << i;
         }
     }
+}
+
+// The fullest window with the yōon: every kana and every yōon answered, the
+// weakest list full of the longest yōon lines. The yōon's tables fit beside the
+// rest, every text has its room and the window still fits the screen.
+TEST(TotalsWnd, NothingIsCutShortWithTheYoonShown)
+{
+    HistorySummary summary;
+    summary.run = Tally{99'999, 88'888, 11'111};
+    summary.days = decemberToJanuary();
+    summary.days[3].answers = 8888;
+    summary.days[3].right = 4444;
+    for (int item = 0; item < AllBothItemCount; ++item) {
+        const Kana kana = Kana::ofAnyItem(SymbolSetKind::Both, static_cast<std::uint8_t>(item));
+        summary.kana.push_back(figures(kana, 99'999, 99'000, 10, item % 10, dec16, 98'765));
+    }
+    for (const int row : {74, 75, 76, 95, 96, 97, 57, 56, 52, 53})
+        summary.weakest.push_back(Kana{Syllabary::Katakana, static_cast<std::uint8_t>(row)});
+    TotalsWnd totals(summary, [] { return HistorySummary{}; });
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
+
+    const QRect screen = totals.screen()->availableGeometry();
+    EXPECT_LE(totals.frameGeometry().width(), screen.width());
+    EXPECT_LE(totals.frameGeometry().height(), screen.height());
+
+    for (QLabel* label : totals.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap())
+            continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(label->sizeHint().height(), label->height()) << label->text().toStdString();
+    }
+    for (const bool katakana : {false, true}) {
+        ASSERT_TRUE(totals.yoonTable(katakana)->isVisible());
+        expectEveryCellFits(totals.table(katakana));
+        expectEveryCellFits(totals.yoonTable(katakana));
+    }
+    // Every table whole inside the window and clear of the others and the list.
+    std::vector<QWidget*> parts{totals.table(false),    totals.table(true),      totals.yoonTable(false),
+                                totals.yoonTable(true), totals.mostMissedList(), totals.dayChart()};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QRect place(parts[i]->mapTo(&totals, QPoint(0, 0)), parts[i]->size());
+        EXPECT_TRUE(totals.rect().contains(place)) << parts[i]->accessibleName().toStdString();
+        for (std::size_t j = 0; j < i; ++j) {
+            const QRect other(parts[j]->mapTo(&totals, QPoint(0, 0)), parts[j]->size());
+            EXPECT_FALSE(place.intersects(other))
+                << parts[i]->accessibleName().toStdString() << " over " << parts[j]->accessibleName().toStdString();
+        }
+    }
+
+    QListWidget* list = totals.mostMissedList();
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("シャ ся/ща: 2 ошибки из 10, последняя 16.12.2025, обычно 99 с"));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "no date hidden behind a scroll bar";
+    const QFontMetrics listMetrics(list->font());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_LE(listMetrics.horizontalAdvance(list->item(i)->text()), list->viewport()->width()) << i;
 }
