@@ -12,7 +12,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,7 +119,12 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     rightColumn->addStretch(1);
     grid->addLayout(rightColumn, 1, 2, 3, 1);
     grid->setRowStretch(3, 1);
-    layout->addLayout(grid);
+    // The figures in a widget of their own, so that on a screen too small for
+    // them they can be put in a scroll area (fitToScreen).
+    content_ = new QWidget(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    content_->setLayout(grid);
+    layout->addWidget(content_);
 
     auto* buttons = new QDialogButtonBox(this);
     drill_ = buttons->addButton(QStringLiteral("&Только частые ошибки"), QDialogButtonBox::ActionRole);
@@ -143,6 +151,34 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     setTabOrder(chart_, drill_);
     hiragana_->setFocus();
     showSummary(std::move(summary));
+    fitToScreen();
+}
+
+void TotalsWnd::fitToScreen()
+{
+    const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (shown == nullptr || scrollArea_ != nullptr)
+        return;
+    // Room for the window manager's frame and title bar: the window's own
+    // title bar height twice, and a frame's width each side.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize room = shown->availableGeometry().size() - QSize(2 * title / 3, 2 * title);
+    const QSize whole = sizeHint();
+    if (whole.width() <= room.width() && whole.height() <= room.height())
+        return;
+    // Too large for the screen (a 1366 x 768 one at 120 dpi): the figures
+    // scroll, and the rest of the window stays as it is.
+    const QSize figures = content_->sizeHint();
+    const QSize around = whole - figures;
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    layout()->replaceWidget(content_, area);
+    area->setWidget(content_);
+    content_->resize(figures);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    area->setFixedSize(std::min(figures.width() + bar, room.width() - around.width()),
+                       std::min(figures.height() + bar, room.height() - around.height()));
+    scrollArea_ = area;
 }
 
 QTableWidget* TotalsWnd::table(bool katakana) const

@@ -21,6 +21,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 
 namespace siloma {
@@ -61,6 +62,9 @@ public:
     QLabel* notKeptLabel() const { return notKept_; }
     QPushButton* resetButton() const { return reset_; }
     QPushButton* drillButton() const { return drill_; }
+    // The scroll area the figures are in on a screen too small for them; null
+    // where they fit.
+    QScrollArea* scrollArea() const { return scrollArea_; }
 
     // A cell's shade by the kana's recent answers: white for none, a pale green
     // for all right, and from a light rose for a few misses to a deep red for
@@ -71,6 +75,8 @@ private:
     void showSummary(HistorySummary summary);
     void ResetClick(QObject* sender);
     void fitWeakestList();
+    // Puts the figures in a scroll area when the window would not fit the screen.
+    void fitToScreen();
 
     HistorySummary summary_;
     ClearHistory clearHistory_;
@@ -87,6 +93,8 @@ private:
     QLabel* notKept_ = nullptr;
     QPushButton* drill_ = nullptr;
     QPushButton* reset_ = nullptr;
+    QWidget* content_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
 };
 
 } // namespace siloma

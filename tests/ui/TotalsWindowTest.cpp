@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -602,7 +603,8 @@ TEST(TotalsWnd, NothingIsCutShortAndTheWindowFitsTheScreen)
 // The fullest window with the yōon: every kana and every yōon answered, the
 // weakest list full of the longest yōon lines. The yōon's tables fit beside the
 // rest, every text has its room and the window still fits the screen.
-TEST(TotalsWnd, NothingIsCutShortWithTheYoonShown)
+// Every kana answered, the yōon too, the longest lines in the weakest list.
+HistorySummary fullestWithTheYoon()
 {
     HistorySummary summary;
     summary.run = Tally{99'999, 88'888, 11'111};
@@ -615,7 +617,12 @@ TEST(TotalsWnd, NothingIsCutShortWithTheYoonShown)
     }
     for (const int row : {74, 75, 76, 95, 96, 97, 57, 56, 52, 53})
         summary.weakest.push_back(Kana{Syllabary::Katakana, static_cast<std::uint8_t>(row)});
-    TotalsWnd totals(summary, [] { return HistorySummary{}; });
+    return summary;
+}
+
+TEST(TotalsWnd, NothingIsCutShortWithTheYoonShown)
+{
+    TotalsWnd totals(fullestWithTheYoon(), [] { return HistorySummary{}; });
     totals.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
 
@@ -654,4 +661,34 @@ TEST(TotalsWnd, NothingIsCutShortWithTheYoonShown)
     const QFontMetrics listMetrics(list->font());
     for (int i = 0; i < list->count(); ++i)
         EXPECT_LE(listMetrics.horizontalAdvance(list->item(i)->text()), list->viewport()->width()) << i;
+}
+
+// On a screen too small for the window (1366 x 768 at 120 dpi, a laptop's) the
+// figures scroll: the window fits the screen, and each table, the weakest list
+// and the chart can be scrolled whole into view. Where the window fits, nothing
+// scrolls. The suite's screens fit; the small one is a run of its own.
+TEST(TotalsWnd, AWindowTooLargeForItsScreenScrollsItsFigures)
+{
+    TotalsWnd totals(fullestWithTheYoon(), [] { return HistorySummary{}; });
+    totals.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&totals));
+    const QRect screen = totals.screen()->availableGeometry();
+    if (screen.width() >= 1600) {
+        EXPECT_EQ(totals.scrollArea(), nullptr) << "the window fits: nothing scrolls";
+        return;
+    }
+    QScrollArea* area = totals.scrollArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(totals.width(), screen.width());
+    EXPECT_LE(totals.height(), screen.height());
+    for (QWidget* part : std::vector<QWidget*>{totals.table(false), totals.table(true), totals.yoonTable(false),
+                                               totals.yoonTable(true), totals.mostMissedList(), totals.dayChart()}) {
+        area->ensureWidgetVisible(part, 0, 0);
+        const QRect place(part->mapTo(area->viewport(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(place)) << part->accessibleName().toStdString();
+    }
+    for (QWidget* button : std::vector<QWidget*>{totals.drillButton(), totals.resetButton()}) {
+        const QRect place(button->mapTo(&totals, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(totals.rect().contains(place)) << "the buttons stay in the window";
+    }
 }
