@@ -172,7 +172,7 @@ void TotalsWnd::fitToScreen()
     const QSize around = whole - figures;
     auto* area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
-    layout()->replaceWidget(content_, area);
+    delete layout()->replaceWidget(content_, area); // the item that held content_
     area->setWidget(content_);
     content_->resize(figures);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
