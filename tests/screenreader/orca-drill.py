@@ -494,6 +494,49 @@ def learner_windows(s):
     s.keys("Escape", expect=r"Дальше!.*")
 
 
+def glyph_picks(s):
+    """"Выбирать знак" with the reading first: after the reading, Orca is told the
+    six glyphs to pick from, numbered 1 to 6; the key 1 picks the first, and the
+    verdict names the right glyph by the number and the words it was offered
+    with, and the pick when it was another."""
+    folder = os.path.join(s.work, "siloma")
+    with open(os.path.join(folder, "siloma.ini"), "w", encoding="ascii") as ini:
+        ini.write("[Main]\nSelected=0\nShow=1\n[Practice]\nPickGlyph=1\n")
+    since = s.orca.mark()
+    s.app = s.start([s.siloma], "siloma-picks.log", cwd=folder)
+    s.window = s.wait_window("Siloma")
+    s.orca.wait_said(since, r"Хирагана\.?", 30)
+    for n in range(1, 4):
+        s.orca.wait_quiet(0.5)
+        since = s.orca.mark()
+        s.xdotool("key", "Return")
+        offered = s.orca.wait_said(since, r"(?:.* )?Выберите знак: (.*?)\.?")
+        choices = {}
+        for part in offered.group(1).rstrip(".").split("; "):
+            match = re.fullmatch(r"(\d): (хирагана [^\s.;,]+)", part)
+            if not match:
+                raise Failure("card %d: a choice said as '%s' in '%s'" % (n, part, offered.group(0)))
+            choices[match.group(1)] = match.group(2)
+        if sorted(choices) != ["1", "2", "3", "4", "5", "6"] or len(set(choices.values())) != 6:
+            raise Failure("card %d: not six different glyphs numbered 1 to 6: '%s'" % (n, offered.group(0)))
+        s.orca.wait_quiet(0.5)
+        since = s.orca.mark()
+        s.xdotool("key", "1")
+        verdict = s.orca.wait_said(
+            since, r"(?:.* )?(?:Верно: 1: (хирагана [^\s.;,]+)|Неверно: верный (\d): (хирагана [^\s.;,]+), ваш выбор 1: (хирагана [^\s.;,]+))\.?")
+        if verdict.group(1) is not None:
+            if verdict.group(1) != choices["1"]:
+                raise Failure("card %d: '%s' for the first choice, offered as '%s'" % (n, verdict.group(0), choices["1"]))
+        elif (verdict.group(2) == "1" or choices[verdict.group(2)] != verdict.group(3)
+              or verdict.group(4) != choices["1"]):
+            raise Failure("card %d: the verdict '%s' does not name the choices as offered: %s"
+                          % (n, verdict.group(0), offered.group(0)))
+        print("%-45s %s" % ("Glyph pick, card %d:" % n, verdict.group(0)))
+    s.xdotool("key", "Escape")
+    if s.app.wait(timeout=30) != 0:
+        raise Failure("the program ended with code %d" % s.app.returncode)
+
+
 def check_table_text():
     """The katakana picture's rows reach the screen reader as text."""
     import pyatspi
@@ -580,10 +623,11 @@ def main():
             raise Failure("the program ended with code %d" % s.app.returncode)
         yoon(s)
         recall(s)
+        glyph_picks(s)
         return 0
     except (Failure, subprocess.SubprocessError) as failure:
         print("FAIL:", failure, file=sys.stderr)
-        for name in ("siloma.log", "siloma-yoon.log", "siloma-recall.log", "orca.log"):
+        for name in ("siloma.log", "siloma-yoon.log", "siloma-recall.log", "siloma-picks.log", "orca.log"):
             path = os.path.join(s.work, name)
             if os.path.exists(path) and os.path.getsize(path):
                 print("---", name, file=sys.stderr)
