@@ -3,6 +3,7 @@
 
 #include "CardCycle.h"
 #include "GroupChoice.h"
+#include "NullDisplay.h"
 #include "Progress.h"
 #include "RusSyllables.h"
 
@@ -11,18 +12,7 @@
 namespace {
 
 using namespace siloma;
-
-// A display that does nothing, so the figures are the cycle's own.
-class NullDisplay final : public DrillDisplay {
-public:
-    void SetPronText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-    void FillSymbolArea() override {}
-    void DrawListImage(GlyphListName list, int n) override
-    {
-        benchmark::DoNotOptimize(list);
-        benchmark::DoNotOptimize(n);
-    }
-};
+using siloma::bench::NullDisplay;
 
 // Amortized over passes: every 71st or 142nd call includes a reshuffle.
 void BM_NextIndex(benchmark::State& state)

@@ -3,6 +3,7 @@
 // the quick check alone, and the figures of Итоги over 100,000 answers (the days and
 // each kana's counts).
 
+#include "BenchFolder.h"
 #include "HistoryDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -17,23 +18,7 @@ namespace {
 
 using siloma::history::Answer;
 using siloma::history::HistoryDatabase;
-
-// A folder of the benchmark's own under the system's temporary folder, removed at
-// the end.
-class Folder {
-public:
-    Folder()
-    {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("siloma-history-bench-" + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using Folder = siloma::bench::BenchFolder;
 
 constexpr std::int64_t Start = 1'767'225'600'000; // 2026-01-01 00:00 UTC
 const std::array<const char*, 8> Kana = {"か", "き", "く", "け", "こ", "カ", "キ", "ン"};

@@ -4,8 +4,10 @@
 // lies in a fresh folder under the system's temporary folder (TMPDIR picks
 // another file system).
 
+#include "BenchFolder.h"
 #include "CardCycle.h"
 #include "HistoryDatabase.h"
+#include "NullDisplay.h"
 #include "PracticeSession.h"
 
 #include <benchmark/benchmark.h>
@@ -19,31 +21,8 @@
 namespace {
 
 using namespace siloma;
-
-class NullDisplay final : public DrillDisplay {
-public:
-    void SetPronText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-    void FillSymbolArea() override {}
-    void DrawListImage(GlyphListName list, int n) override
-    {
-        benchmark::DoNotOptimize(list);
-        benchmark::DoNotOptimize(n);
-    }
-};
-
-// A folder of its own, removed with everything in it.
-struct Folder {
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "siloma-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string file(const char* name) const { return (std::filesystem::path(path) / name).string(); }
-    std::string path;
-};
+using Folder = siloma::bench::BenchFolder;
+using siloma::bench::NullDisplay;
 
 // Two presses a card, "Сначала символ", set "Оба", typed answers and missed cards
 // again on: the glyph that waits for its answer, and the check of the answer
