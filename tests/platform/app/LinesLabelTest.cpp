@@ -3,6 +3,7 @@
 // back, and again in a new font or width.
 
 #include "LinesLabel.h"
+#include "SameOnScreen.h"
 
 #include <QDialog>
 #include <QFontDatabase>
@@ -16,20 +17,7 @@
 namespace {
 
 using siloma::LinesLabel;
-
-// The first pixel where the two labels differ, or "" when none does.
-std::string firstDifference(QWidget& a, QWidget& b)
-{
-    const QImage one = a.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage other = b.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (one.size() != other.size())
-        return "sizes differ";
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            if (one.pixel(x, y) != other.pixel(x, y))
-                return std::to_string(x) + "," + std::to_string(y);
-    return {};
-}
+using siloma::test::firstDifference;
 
 struct TwoLabels {
     QDialog window;

@@ -5,6 +5,7 @@
 // it always does. Run at each density the window tests run at.
 
 #include "PanelPictureStyle.h"
+#include "SameOnScreen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +21,7 @@
 namespace {
 
 using siloma::PanelPictureStyle;
+using siloma::test::firstDifference;
 
 // Two windows side by side, one line edit in each, alike but for the style that
 // draws the pictured one.
@@ -62,21 +64,6 @@ struct TwoBoxes {
         change(*drawnBox);
     }
 };
-
-// The first pixel where the two windows differ, or "" when none does.
-std::string firstDifference(QWidget& a, QWidget& b)
-{
-    const QImage one = a.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage other = b.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (one.size() != other.size())
-        return "sizes differ";
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            if (one.pixel(x, y) != other.pixel(x, y))
-                return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(one.pixel(x, y))
-                       + " against " + std::to_string(other.pixel(x, y));
-    return {};
-}
 
 QPalette textColoured(const QPalette& palette, QColor text, QColor base)
 {
