@@ -24,6 +24,9 @@ Half a second after the first paint the process is ended (SIGTERM, which the
 program takes as the session's end: it saves and exits) and its peak resident
 set size is read from wait4().
 
+With --more-runs, more rounds follow the --runs ones, and an extra line gives the
+run-by-run ratios of all of them; the goal is judged on the first --runs alone.
+
 Prints the breakdown, the medians and the ratios program / baseline per platform
 against the goal (start-up at most GOAL_RATIO times the baseline's, judged by the
 median of the ratios of neighbouring starts; peak memory at most GOAL_EXTRA_MIB
@@ -551,6 +554,22 @@ def order_ratios(results):
     return tuple(statistics.median(r) if r else None for r in (ratios[True], ratios[False]))
 
 
+def judged_summary(results, runs):
+    """summary() of the first runs rounds, the goal's figures; with more rounds
+    measured, also "more": the run-by-run ratios (time and processor time) of
+    them all, an extra figure beside the goal's, never in its place."""
+    first = {name: {key: values[:runs] for key, values in r.items()} for name, r in results.items()}
+    figures = summary(first)
+    total = len(results["program"]["paint_ms"])
+    if total > runs:
+        cpu = {name: [marks[-1][3] for marks in r["marks"]] for name, r in results.items()}
+        figures["more"] = {"runs": total,
+                           "pair_ratio": median_of_ratios(results["program"]["paint_ms"],
+                                                          results["baseline"]["paint_ms"]),
+                           "cpu_pair_ratio": median_of_ratios(cpu["program"], cpu["baseline"])}
+    return figures
+
+
 def summary(results):
     medians = {name: {"paint_ms": statistics.median(r["paint_ms"]),
                       "rss_mib": statistics.median(r["rss_kib"]) / 1024}
@@ -676,6 +695,9 @@ def main():
     parser.add_argument("--pin", type=int, default=2,
                         help="the processors that each round's starts share, a different set each round "
                         "(default 2; 0: not pinned)")
+    parser.add_argument("--more-runs", type=int, default=0,
+                        help="rounds measured after the --runs ones: an extra line gives the run-by-run ratios "
+                        "of all of them; the goal is judged on the first --runs (default 0)")
     parser.add_argument("--json", help="also write the figures to this file")
     args = parser.parse_args()
 
@@ -701,9 +723,9 @@ def main():
         for platform in args.platforms.split(","):
             if platform == "offscreen":
                 env = dict(base_env, QT_QPA_PLATFORM="offscreen")
-                results = measure({name: (path, env) for name, path in programs.items()}, args.runs, workroot,
-                                  warmups=args.warmups, pin_width=args.pin)
-                report[platform] = summary(results)
+                results = measure({name: (path, env) for name, path in programs.items()},
+                                  args.runs + args.more_runs, workroot, warmups=args.warmups, pin_width=args.pin)
+                report[platform] = judged_summary(results, args.runs)
             elif platform == "xvfb":
                 # Every bus case in one X server, so that each start outside a
                 # session finds the bus that D-Bus started on the display for the
@@ -714,7 +736,8 @@ def main():
                     env = dict(base_env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
                     starts = {(case, name): (path, with_bus(env, BUS_CASES[case][1](bus, workroot)))
                               for case in bus_cases for name, path in programs.items()}
-                    results = measure(starts, args.runs, workroot, warmups=args.warmups, pin_width=args.pin)
+                    results = measure(starts, args.runs + args.more_runs, workroot, warmups=args.warmups,
+                                      pin_width=args.pin)
                     # The first context menu, in the first bus case's setting.
                     if shutil.which("xdotool") is None:
                         print("xvfb: xdotool is not installed: the first context menu is not measured",
@@ -726,7 +749,7 @@ def main():
                                                            args.runs, workroot, display)
                         menu_report["setting"] = platform_name(platform, menu_case)
                 for case in bus_cases:
-                    figures = summary({name: results[(case, name)] for name in programs})
+                    figures = judged_summary({name: results[(case, name)] for name in programs}, args.runs)
                     if case != "session" and "session" in bus_cases:
                         # What starting outside a session costs each, run by run.
                         figures["against_session"] = {
@@ -777,6 +800,10 @@ def main():
         print(f"{platform} method: run by run, processor time {figures['cpu_pair_ratio']:.3f}; "
               f"the program started first {first or 0:.3f}, second {second or 0:.3f}; slow starts (over 1.15 times the "
               f"fastest fifth's median): program {slow['program']}, baseline {slow['baseline']} of {figures['runs']}")
+        if "more" in figures:
+            more = figures["more"]
+            print(f"{platform} in {more['runs']} runs (not the goal's figure): run by run {more['pair_ratio']:.3f}, "
+                  f"processor time {more['cpu_pair_ratio']:.3f}")
         print(f"{platform} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
         if "against_session" in figures:
             against = figures["against_session"]
