@@ -2,7 +2,10 @@
 """Start-up to first paint and peak resident memory, as whole processes.
 
 The program and the baseline (a bare dialog with the same controls) run
-alternately, A B A B, each in a fresh empty directory, on Qt's offscreen
+alternately, in rounds of one start of each (after --warmups unmeasured
+rounds), the order turned round every other round (A B, B A, A B, ...), every
+start of a round pinned to the same --pin processors (a different set each
+round), each in a fresh empty directory, on Qt's offscreen
 platform and in an Xvfb X server under openbox. Under Xvfb they run both inside a D-Bus
 session (a private bus daemon, whose address they are given) and outside one
 (no address, as in a bare X session), all four alternately in one X server: on
@@ -20,6 +23,9 @@ so far: the breakdown by phase is the median time from one mark to the next.
 Half a second after the first paint the process is ended (SIGTERM, which the
 program takes as the session's end: it saves and exits) and its peak resident
 set size is read from wait4().
+
+With --more-runs, more rounds follow the --runs ones, and an extra line gives the
+run-by-run ratios of all of them; the goal is judged on the first --runs alone.
 
 Prints the breakdown, the medians and the ratios program / baseline per platform
 against the goal (start-up at most GOAL_RATIO times the baseline's, judged by the
@@ -385,27 +391,68 @@ def with_bus(env, address):
     return env
 
 
-def measure(starts, runs, workroot, folders=None):
-    """Alternating runs after one unmeasured warm-up start of each; starts is
-    name -> (executable, environment), run in that order in every round. With
+def round_order(names, round_number):
+    """The order of the starts in one round: as given in even rounds, reversed in
+    odd ones (A B, B A, A B, ...). A start that comes first in its round may differ
+    from one that comes second (the processor woken from the settle's idle, the
+    files just read by the other); in turns, each name takes either place as often."""
+    return list(names) if round_number % 2 == 0 else list(reversed(names))
+
+
+def round_cpus(available, width, round_number):
+    """The processors that every start of one round runs on: width of the
+    available ones, a different set each round (in turn), or None (not pinned)
+    when width is 0 or not fewer than those available."""
+    available = sorted(available)
+    if width <= 0 or width >= len(available):
+        return None
+    first = (round_number * width) % len(available)
+    return {available[(first + i) % len(available)] for i in range(width)}
+
+
+@contextmanager
+def pinned(cpus):
+    """This process (and so every process it starts) on cpus while it runs, then
+    back on the processors it had; nothing when cpus is None."""
+    if cpus is None:
+        yield
+        return
+    before = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, cpus)
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, before)
+
+
+def measure(starts, runs, workroot, folders=None, warmups=2, pin_width=2):
+    """Alternating runs after warmups unmeasured rounds; starts is name ->
+    (executable, environment), run in that order in even rounds and in the
+    reverse order in odd ones (round_order), and every start of one round on the
+    same pin_width processors (round_cpus): a host's processor that runs a third
+    slower for a while then slows both starts that are compared, not one. With
     folders (name -> {file name: bytes}), each run of that name finds those
     files in its folder (bytes, or the path of a file to copy)."""
-    results = {name: {"paint_ms": [], "rss_kib": [], "marks": []} for name in starts}
-    for round_number in range(runs + 1):
-        for name, (path, env) in starts.items():
-            workdir = tempfile.mkdtemp(dir=workroot)
-            for file_name, content in ((folders or {}).get(name) or {}).items():
-                if isinstance(content, str):
-                    shutil.copyfile(content, os.path.join(workdir, file_name))
-                    continue
-                with open(os.path.join(workdir, file_name), "wb") as f:
-                    f.write(content)
-            paint_ms, rss_kib, marks, _ = run_once(path, env, workdir)
-            shutil.rmtree(workdir)
-            if round_number > 0:
-                results[name]["paint_ms"].append(paint_ms)
-                results[name]["rss_kib"].append(rss_kib)
-                results[name]["marks"].append(marks)
+    results = {name: {"paint_ms": [], "rss_kib": [], "marks": [], "places": []} for name in starts}
+    available = os.sched_getaffinity(0)
+    for round_number in range(runs + warmups):
+        with pinned(round_cpus(available, pin_width, round_number)):
+            for place, name in enumerate(round_order(starts, round_number)):
+                path, env = starts[name]
+                workdir = tempfile.mkdtemp(dir=workroot)
+                for file_name, content in ((folders or {}).get(name) or {}).items():
+                    if isinstance(content, str):
+                        shutil.copyfile(content, os.path.join(workdir, file_name))
+                        continue
+                    with open(os.path.join(workdir, file_name), "wb") as f:
+                        f.write(content)
+                paint_ms, rss_kib, marks, _ = run_once(path, env, workdir)
+                shutil.rmtree(workdir)
+                if round_number >= warmups:
+                    results[name]["paint_ms"].append(paint_ms)
+                    results[name]["rss_kib"].append(rss_kib)
+                    results[name]["marks"].append(marks)
+                    results[name]["places"].append(place)
     return results
 
 
@@ -487,6 +534,42 @@ def median_of_ratios(times, beside):
     return statistics.median(t / b for t, b in zip(times, beside))
 
 
+def slow_share(times, slower=1.15):
+    """How many of times lie more than slower times above the median of their
+    fastest fifth: the starts that ran on a slowed processor, when the host's
+    processors switch between two speeds (a third apart here)."""
+    ordered = sorted(times)
+    fast = statistics.median(ordered[:max(1, len(ordered) // 5)])
+    return sum(1 for t in times if t > fast * slower)
+
+
+def order_ratios(results):
+    """The run-by-run ratio program / baseline of the rounds in which the program
+    started first, and of those in which it started second (None where there
+    were none): apart, they show what the order alone does."""
+    program, baseline = results["program"], results["baseline"]
+    ratios = {True: [], False: []}
+    for t, b, place, other in zip(program["paint_ms"], baseline["paint_ms"], program["places"], baseline["places"]):
+        ratios[place < other].append(t / b)
+    return tuple(statistics.median(r) if r else None for r in (ratios[True], ratios[False]))
+
+
+def judged_summary(results, runs):
+    """summary() of the first runs rounds, the goal's figures; with more rounds
+    measured, also "more": the run-by-run ratios (time and processor time) of
+    them all, an extra figure beside the goal's, never in its place."""
+    first = {name: {key: values[:runs] for key, values in r.items()} for name, r in results.items()}
+    figures = summary(first)
+    total = len(results["program"]["paint_ms"])
+    if total > runs:
+        cpu = {name: [marks[-1][3] for marks in r["marks"]] for name, r in results.items()}
+        figures["more"] = {"runs": total,
+                           "pair_ratio": median_of_ratios(results["program"]["paint_ms"],
+                                                          results["baseline"]["paint_ms"]),
+                           "cpu_pair_ratio": median_of_ratios(cpu["program"], cpu["baseline"])}
+    return figures
+
+
 def summary(results):
     medians = {name: {"paint_ms": statistics.median(r["paint_ms"]),
                       "rss_mib": statistics.median(r["rss_kib"]) / 1024}
@@ -514,6 +597,11 @@ def summary(results):
         "pair_ratio": median_of_ratios(results["program"]["paint_ms"], results["baseline"]["paint_ms"]),
         "rss_extra_mib": program["rss_mib"] - baseline["rss_mib"],
         "cpu_ratio": program["cpu_ms"] / baseline["cpu_ms"],
+        # The same, of the processor time to the first paint.
+        "cpu_pair_ratio": median_of_ratios([marks[-1][3] for marks in results["program"]["marks"]],
+                                           [marks[-1][3] for marks in results["baseline"]["marks"]]),
+        "order_ratios": order_ratios(results),
+        "slow_starts": {name: slow_share(r["paint_ms"]) for name, r in results.items()},
         "breakdown": {name: breakdown(r) for name, r in runs.items()},
         "samples": results,
     }
@@ -602,6 +690,14 @@ def main():
                         help="size of the large settings file (default 50; 0: not measured)")
     parser.add_argument("--windows-build", help="also measure under Wine: a build-windows folder made with Qt for "
                         "Windows (bench/windows-startup.sh; not measured when not given)")
+    parser.add_argument("--warmups", type=int, default=2,
+                        help="unmeasured rounds before the measured ones (default 2)")
+    parser.add_argument("--pin", type=int, default=2,
+                        help="the processors that each round's starts share, a different set each round "
+                        "(default 2; 0: not pinned)")
+    parser.add_argument("--more-runs", type=int, default=0,
+                        help="rounds measured after the --runs ones: an extra line gives the run-by-run ratios "
+                        "of all of them; the goal is judged on the first --runs (default 0)")
     parser.add_argument("--json", help="also write the figures to this file")
     args = parser.parse_args()
 
@@ -627,8 +723,9 @@ def main():
         for platform in args.platforms.split(","):
             if platform == "offscreen":
                 env = dict(base_env, QT_QPA_PLATFORM="offscreen")
-                results = measure({name: (path, env) for name, path in programs.items()}, args.runs, workroot)
-                report[platform] = summary(results)
+                results = measure({name: (path, env) for name, path in programs.items()},
+                                  args.runs + args.more_runs, workroot, warmups=args.warmups, pin_width=args.pin)
+                report[platform] = judged_summary(results, args.runs)
             elif platform == "xvfb":
                 # Every bus case in one X server, so that each start outside a
                 # session finds the bus that D-Bus started on the display for the
@@ -639,7 +736,8 @@ def main():
                     env = dict(base_env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
                     starts = {(case, name): (path, with_bus(env, BUS_CASES[case][1](bus, workroot)))
                               for case in bus_cases for name, path in programs.items()}
-                    results = measure(starts, args.runs, workroot)
+                    results = measure(starts, args.runs + args.more_runs, workroot, warmups=args.warmups,
+                                      pin_width=args.pin)
                     # The first context menu, in the first bus case's setting.
                     if shutil.which("xdotool") is None:
                         print("xvfb: xdotool is not installed: the first context menu is not measured",
@@ -651,7 +749,7 @@ def main():
                                                            args.runs, workroot, display)
                         menu_report["setting"] = platform_name(platform, menu_case)
                 for case in bus_cases:
-                    figures = summary({name: results[(case, name)] for name in programs})
+                    figures = judged_summary({name: results[(case, name)] for name in programs}, args.runs)
                     if case != "session" and "session" in bus_cases:
                         # What starting outside a session costs each, run by run.
                         figures["against_session"] = {
@@ -665,7 +763,7 @@ def main():
         cases = folder_cases(args.large_settings_mib, workroot)
         env = dict(base_env, QT_QPA_PLATFORM="offscreen")
         results = measure({name: (programs["program"], env) for name in cases}, args.runs, workroot,
-                          {name: case[0] for name, case in cases.items()})
+                          {name: case[0] for name, case in cases.items()}, warmups=args.warmups, pin_width=args.pin)
         folder_report = {"runs": args.runs, "cases": {}}
         # Memory up to the first paint (the last mark's peak RSS) and processor
         # time, run by run: at the end the program writes its settings, and an
@@ -697,6 +795,15 @@ def main():
               f"{program['cpu_ms']:.1f} ms, baseline {baseline['cpu_ms']:.1f} ms, ratio {figures['cpu_ratio']:.3f}; "
               f"run by run (the median of the ratios of neighbouring starts) {figures['pair_ratio']:.3f} "
               f"(medians of {figures['runs']} runs)")
+        first, second = figures["order_ratios"]
+        slow = figures["slow_starts"]
+        print(f"{platform} method: run by run, processor time {figures['cpu_pair_ratio']:.3f}; "
+              f"the program started first {first or 0:.3f}, second {second or 0:.3f}; slow starts (over 1.15 times the "
+              f"fastest fifth's median): program {slow['program']}, baseline {slow['baseline']} of {figures['runs']}")
+        if "more" in figures:
+            more = figures["more"]
+            print(f"{platform} in {more['runs']} runs (not the goal's figure): run by run {more['pair_ratio']:.3f}, "
+                  f"processor time {more['cpu_pair_ratio']:.3f}")
         print(f"{platform} goal (run-by-run ratio <= {GOAL_RATIO}, peak RSS <= +{GOAL_EXTRA_MIB:g} MiB): {goal_verdict(figures)}")
         if "against_session" in figures:
             against = figures["against_session"]

@@ -9,6 +9,7 @@
 #include "DrillStateText.h"
 #include "ErrorDisplay.h"
 #include "FixedFrame.h"
+#include "FontSetup.h"
 #include "GlyphChoiceRow.h"
 #include "GlyphSheets.h"
 #include "GroupsDialog.h"
@@ -17,12 +18,14 @@
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
 #include "LinesLabel.h"
+#include "ScopedApplicationFont.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
 #include "YoonTableUnit.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QIcon>
@@ -63,7 +66,18 @@ TMainFormWnd::TMainFormWnd(siloma::ShuffledOrders& orders, QWidget* parent)
     : QDialog(parent, mainWindowFlags), session_(*this, orders)
 {
     siloma::startupMark("screen-reader notice");
-    setupUi(this);
+    {
+        // The reading box, a line edit, lays its empty text out in the application's
+        // font as it is made: while the layout is built, that is the labels' font at
+        // the size the density gives them, which they load next anyway (see
+        // ScopedApplicationFont.h). The layout's design fonts: the window's 8 points,
+        // the labels' 10.
+        QFont labels = QApplication::font();
+        labels.setFamilies({siloma::TahomaFamily});
+        labels.setPixelSize(siloma::screenDensityPixelSize(*this, QFont(siloma::TahomaFamily, 8), 10));
+        const siloma::ScopedApplicationFont layoutFont(labels);
+        setupUi(this);
+    }
     // Only a group's selected item is a tab stop, so the first focus goes to the
     // selected item of SymbolSet, the first control of the tab order.
     SymbolSet->bindItems();

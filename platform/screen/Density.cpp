@@ -31,6 +31,12 @@ int roundedScaled(int units, int characterHeight, int unitsPerEm)
     return static_cast<int>(std::lround(static_cast<double>(units) * characterHeight / unitsPerEm));
 }
 
+// A font's size in device pixels as Qt's logical pixel size, at least 1.
+int logicalFontSize(int devicePixels, qreal devicePixelRatio)
+{
+    return std::max(1, static_cast<int>(std::lround(devicePixels / devicePixelRatio)));
+}
+
 } // namespace
 
 int mulDiv(int n, int num, int den)
@@ -103,9 +109,7 @@ DensityScale applyDensity(QWidget& window, qreal density, int designTextHeight, 
     const auto logical = [&](int designValue) {
         return static_cast<int>(std::lround(scale.apply(designValue) / ratio));
     };
-    const auto logicalFont = [&](int devicePixels) {
-        return std::max(1, static_cast<int>(std::lround(devicePixels / ratio)));
-    };
+    const auto logicalFont = [&](int devicePixels) { return logicalFontSize(devicePixels, ratio); };
 
     // Read every font that the layout set before any is changed: a font set on a
     // parent shows through in the children's font() until they are done.
@@ -144,6 +148,22 @@ DensityScale applyScreenDensity(QWidget& window, int designTextHeight)
     const QScreen* screen = window.screen();
     return applyDensity(window, screenDensity(screen), designTextHeight,
                         screen != nullptr ? screen->devicePixelRatio() : 1);
+}
+
+int densityPixelSize(const QFont& windowFont, qreal pointSize, qreal density, int designTextHeight,
+                     qreal devicePixelRatio)
+{
+    const int dpi = static_cast<int>(std::lround(density));
+    const DensityScale scale = densityScale(fontUnitsOf(windowFont), designPixelHeight(windowFont.pointSizeF()), dpi,
+                                            designTextHeight);
+    return logicalFontSize(scale.apply(designPixelHeight(pointSize)), devicePixelRatio > 0 ? devicePixelRatio : 1);
+}
+
+int screenDensityPixelSize(const QWidget& window, const QFont& windowFont, qreal pointSize, int designTextHeight)
+{
+    const QScreen* screen = window.screen();
+    return densityPixelSize(windowFont, pointSize, screenDensity(screen), designTextHeight,
+                            screen != nullptr ? screen->devicePixelRatio() : 1);
 }
 
 } // namespace siloma

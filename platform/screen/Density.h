@@ -67,4 +67,15 @@ DensityScale applyDensity(QWidget& window, qreal density, int designTextHeight =
 // screenDensity() in DisplayScaling.h) and its device pixel ratio.
 DensityScale applyScreenDensity(QWidget& window, int designTextHeight = DesignTextHeight);
 
+// The pixel size that applyDensity gives a font of pointSize points set by the
+// layout, in a window whose design window font is windowFont (density and
+// devicePixelRatio as there); applyDensity sets exactly this size.
+int densityPixelSize(const QFont& windowFont, qreal pointSize, qreal density, int designTextHeight = DesignTextHeight,
+                     qreal devicePixelRatio = 1);
+
+// densityPixelSize for the screen that window is on, as applyScreenDensity takes it:
+// a font that the window will draw in, known before the window is built.
+int screenDensityPixelSize(const QWidget& window, const QFont& windowFont, qreal pointSize,
+                           int designTextHeight = DesignTextHeight);
+
 } // namespace siloma

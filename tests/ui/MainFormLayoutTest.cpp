@@ -11,6 +11,7 @@
 #include "FontSetup.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QScreen>
 
 #include <map>
@@ -140,6 +141,17 @@ TEST_F(MainWindowTest, GeometryAndFontsFollowTheScreenDensity)
             EXPECT_EQ(control->font().family(), siloma::TahomaFamily) << name;
         }
     }
+}
+
+// The window is built while the application's font is the labels' (for the
+// reading box's first layout); afterwards every other window and box of the
+// program draws in the application's own font again.
+TEST_F(MainWindowTest, BuildingItLeavesTheApplicationFontAsItWas)
+{
+    const QFont before = QApplication::font();
+    build();
+    EXPECT_EQ(QApplication::font(), before);
+    EXPECT_EQ(QLabel().font(), before);
 }
 
 TEST_F(MainWindowTest, CaptionsTabStopsAndRolesAreThoseOfTheLayout)

@@ -141,6 +141,38 @@ TEST(Density, At96DpiEverythingIsScaledByTwelveSixteenthsByItsEdges)
     EXPECT_EQ(tree.group->font().pixelSize(), 35);
 }
 
+// The pixel size that a layout font gets, known before the window is built: the
+// design height of its points times the scale, then divided by the device pixel
+// ratio (half away from zero), and what applyDensity sets on the window's label
+// (10 points) and group (28 points). 96 dpi: 12/16; 144: 19/16; 192: 25/16.
+TEST(Density, ALayoutFontsPixelSizeIsKnownBeforeTheWindowIsScaled)
+{
+    if (!siloma::registerTahoma())
+        GTEST_SKIP() << "the rule is calibrated on Tahoma, which is not installed";
+    struct Case {
+        qreal dpi;
+        qreal devicePixelRatio;
+        int tenPoints, fourteenPoints, twentyEightPoints;
+    };
+    const QFont windowFont(siloma::TahomaFamily, 8);
+    for (const Case& c : {Case{120, 1, 17, 23, 47}, Case{96, 1, 13, 17, 35}, Case{144, 1, 20, 27, 56},
+                          Case{192, 1, 27, 36, 73}, Case{192, 2, 14, 18, 37}}) {
+        EXPECT_EQ(siloma::densityPixelSize(windowFont, 10, c.dpi, siloma::DesignTextHeight, c.devicePixelRatio),
+                  c.tenPoints)
+            << c.dpi << " dpi, ratio " << c.devicePixelRatio;
+        EXPECT_EQ(siloma::densityPixelSize(windowFont, 14, c.dpi, siloma::DesignTextHeight, c.devicePixelRatio),
+                  c.fourteenPoints)
+            << c.dpi << " dpi, ratio " << c.devicePixelRatio;
+        EXPECT_EQ(siloma::densityPixelSize(windowFont, 28, c.dpi, siloma::DesignTextHeight, c.devicePixelRatio),
+                  c.twentyEightPoints)
+            << c.dpi << " dpi, ratio " << c.devicePixelRatio;
+        Tree tree;
+        siloma::applyDensity(tree.window, c.dpi, siloma::DesignTextHeight, c.devicePixelRatio);
+        EXPECT_EQ(tree.label->font().pixelSize(), c.tenPoints) << c.dpi << " dpi, ratio " << c.devicePixelRatio;
+        EXPECT_EQ(tree.group->font().pixelSize(), c.twentyEightPoints) << c.dpi << " dpi, ratio " << c.devicePixelRatio;
+    }
+}
+
 // The user's factors, read as Qt reads QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS
 // (a factor for all screens; factors by screen position, or by name), for the
 // one offscreen screen, at position 0. The settings are taken over again here, as
