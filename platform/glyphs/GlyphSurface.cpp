@@ -144,6 +144,7 @@ void GlyphSurface::fillWhite()
 {
     surface_.fill(1);
     surfaceChanged_ = true;
+    white_ = true;
     update();
 }
 
@@ -160,6 +161,7 @@ void GlyphSurface::drawListImage(const ImageList& list, int n)
 {
     list.draw(surface_, QPoint(wide() ? Side / 2 : 0, 0), n);
     surfaceChanged_ = true;
+    white_ = false;
     update();
 }
 
@@ -168,6 +170,7 @@ void GlyphSurface::drawYoonImage(const ImageList& halves, int n)
     halves.draw(surface_, QPoint(0, 0), 2 * n);
     halves.draw(surface_, QPoint(Side, 0), 2 * n + 1);
     surfaceChanged_ = true;
+    white_ = false;
     update();
 }
 
@@ -186,7 +189,12 @@ const QImage& GlyphSurface::shownImage()
 void GlyphSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, shownImage());
+    // A new card whitens the card's area first (with the reading first, until
+    // the verdict): white needs no enlarging.
+    if (white_)
+        painter.fillRect(rect(), QColor::fromRgb(surface_.color(1)));
+    else
+        painter.drawImage(0, 0, shownImage());
 }
 
 } // namespace siloma

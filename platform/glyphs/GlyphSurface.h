@@ -60,6 +60,7 @@ private:
     QImage surface_;
     QImage shown_;
     bool surfaceChanged_ = true;
+    bool white_ = true; // every pixel white (made so, or by fillWhite)
 };
 
 } // namespace siloma
