@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace siloma {
@@ -64,48 +64,94 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
 
 namespace {
 
-// The eight 32-bit pixels of each byte of a Format_Mono row (the leftmost
-// pixel in the top bit), for one pair of colours: a row is unpacked a byte at a
-// time. Made again only when the colours change; widgets paint on one thread.
-class MonoUnpacker {
+// A Format_Mono row (the leftmost pixel in the top bit of each byte) enlarged
+// by whole pixels into 32-bit pixels of one pair of colours, a byte at a time:
+// for each byte of the row and each of its 256 values, the run of result pixels
+// its eight source pixels become (floor(x * source width / width), as
+// scaleByWholePixels), copied in one piece. Made for one source width, result
+// width and pair of colours; widgets paint on one thread.
+class RowEnlarger {
 public:
-    const QRgb* of(uchar byte) const { return table_.data() + std::size_t{byte} * 8; }
-    void use(QRgb zero, QRgb one)
+    RowEnlarger(int sourceWidth, int width, QRgb zero, QRgb one)
+        : sourceWidth_(sourceWidth), width_(width), zero_(zero), one_(one)
     {
-        if (made_ && zero == zero_ && one == one_)
-            return;
-        for (unsigned byte = 0; byte < 256; ++byte)
-            for (unsigned bit = 0; bit < 8; ++bit)
-                table_[byte * 8 + bit] = (byte >> (7 - bit)) & 1 ? one : zero;
-        zero_ = zero;
-        one_ = one;
-        made_ = true;
+        const std::vector<int> columns = sourceColumns(sourceWidth, width);
+        const auto bytes = static_cast<std::size_t>((sourceWidth + 7) / 8);
+        runs_.resize(bytes);
+        for (std::size_t x = 0; x < columns.size(); ++x) {
+            Run& run = runs_[static_cast<std::size_t>(columns[x]) / 8];
+            if (run.length == 0)
+                run.at = x;
+            ++run.length;
+        }
+        std::size_t base = 0;
+        for (std::size_t byte = 0; byte < bytes; ++byte) {
+            Run& run = runs_[byte];
+            run.base = base;
+            base += run.length * 256;
+        }
+        table_.resize(base);
+        for (std::size_t byte = 0; byte < bytes; ++byte) {
+            const Run& run = runs_[byte];
+            for (unsigned value = 0; value < 256; ++value)
+                for (std::size_t i = 0; i < run.length; ++i) {
+                    const auto bit = static_cast<unsigned>(columns[run.at + i]) % 8;
+                    table_[run.base + value * run.length + i] = (value >> (7 - bit)) & 1 ? one : zero;
+                }
+        }
+    }
+
+    bool makes(int sourceWidth, int width, QRgb zero, QRgb one) const
+    {
+        return sourceWidth == sourceWidth_ && width == width_ && zero == zero_ && one == one_;
+    }
+    void enlarge(const uchar* row, QRgb* to) const
+    {
+        for (std::size_t byte = 0; byte < runs_.size(); ++byte) {
+            const Run& run = runs_[byte];
+            std::memcpy(to + run.at, table_.data() + run.base + std::size_t{row[byte]} * run.length,
+                        run.length * sizeof(QRgb));
+        }
     }
 
 private:
-    std::array<QRgb, 256 * 8> table_{};
-    QRgb zero_ = 0, one_ = 0;
-    bool made_ = false;
+    struct Run {
+        std::size_t at = 0;     // the first result pixel of the byte's eight
+        std::size_t length = 0; // how many result pixels they become
+        std::size_t base = 0;   // where their 256 runs start in the table
+    };
+    int sourceWidth_, width_;
+    QRgb zero_, one_;
+    std::vector<Run> runs_;
+    std::vector<QRgb> table_;
 };
+
+// The enlarger for a surface at a width: the few in use (the card's area and
+// the choices' glyphs, which the yōon make of two widths) are kept.
+const RowEnlarger& enlargerFor(int sourceWidth, int width, QRgb zero, QRgb one)
+{
+    static std::vector<std::unique_ptr<RowEnlarger>> kept;
+    for (const auto& enlarger : kept)
+        if (enlarger->makes(sourceWidth, width, zero, one))
+            return *enlarger;
+    if (kept.size() >= 4)
+        kept.erase(kept.begin());
+    kept.push_back(std::make_unique<RowEnlarger>(sourceWidth, width, zero, one));
+    return *kept.back();
+}
 
 // The one-bit surface enlarged by whole pixels (as scaleByWholePixels) straight
 // into opaque 32-bit pixels, the form of the screen's backing store: a press of
 // "Дальше!" makes no indexed copy and no format conversion on its way to the
 // screen. A new card enlarges up to seven surfaces (the card's and the six of
-// a choice), so each source row is unpacked once, and a repeated row is a copy
-// of the one above.
+// a choice), so each source row is enlarged a byte at a time, and a repeated
+// row is a copy of the one above.
 QImage enlargedForScreen(const QImage& surface, QSize size)
 {
     QImage result(size, QImage::Format_RGB32);
-    static MonoUnpacker eights;
-    eights.use(surface.color(0) | 0xff000000u, surface.color(1) | 0xff000000u);
+    const RowEnlarger& enlarger = enlargerFor(surface.width(), size.width(), surface.color(0) | 0xff000000u,
+                                              surface.color(1) | 0xff000000u);
     const qint64 sourceHeight = surface.height();
-    const std::vector<int> columns = sourceColumns(surface.width(), size.width());
-    // At the window's own size (96 dpi) each source pixel is one pixel: the row
-    // is unpacked straight into the result.
-    const bool sameWidth = size.width() == surface.width();
-    const auto sourceBytes = static_cast<std::size_t>((surface.width() + 7) / 8);
-    std::vector<QRgb> unpacked(sourceBytes * 8);
     const auto bytesPerLine = static_cast<std::size_t>(result.bytesPerLine());
     uchar* const bits = result.bits();
     int previousSourceRow = -1;
@@ -117,15 +163,7 @@ QImage enlargedForScreen(const QImage& surface, QSize size)
             continue;
         }
         previousSourceRow = sourceRow;
-        const uchar* row = surface.constScanLine(sourceRow);
-        auto* to = reinterpret_cast<QRgb*>(line);
-        for (std::size_t byte = 0; byte < sourceBytes; ++byte)
-            std::memcpy(unpacked.data() + byte * 8, eights.of(row[byte]), 8 * sizeof(QRgb));
-        if (sameWidth)
-            std::memcpy(to, unpacked.data(), static_cast<std::size_t>(size.width()) * sizeof(QRgb));
-        else
-            for (std::size_t x = 0; x < columns.size(); ++x)
-                to[x] = unpacked[static_cast<std::size_t>(columns[x])];
+        enlarger.enlarge(surface.constScanLine(sourceRow), reinterpret_cast<QRgb*>(line));
     }
     return result;
 }
