@@ -54,6 +54,8 @@ public:
     // Takes kana of pool at random until the row is full or none fits.
     void fillFrom(std::vector<Kana> pool, RandomSource& random)
     {
+        if (full())
+            return; // filled already: the pool is not looked at
         pool.erase(std::remove_if(pool.begin(), pool.end(), [&](Kana kana) { return !fits(kana); }), pool.end());
         while (!full() && !pool.empty()) {
             const auto at = static_cast<std::size_t>(random.below(static_cast<int>(pool.size())));
@@ -105,8 +107,9 @@ GlyphChoice chooseGlyphs(Kana asked, SymbolSetKind set, const ItemFilter& items,
         row.offer(kana);
     const std::vector<Kana> all = kanaOfSet(set);
     std::vector<Kana> drilled;
+    const bool chosenRows = items.admitsAny(set);
     for (const Kana kana : all)
-        if (!items.admitsAny(set) || items.admits(SymbolSetKind::Both, static_cast<std::uint8_t>(kana.bothItem())))
+        if (!chosenRows || items.admits(SymbolSetKind::Both, static_cast<std::uint8_t>(kana.bothItem())))
             drilled.push_back(kana);
     row.fillFrom(drilled, random);
     row.fillFrom(all, random);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStaticText>
 
 namespace siloma {
 
@@ -16,17 +17,28 @@ enum class Mark { None, Right, WrongPick };
 // One choice: its number in a line above the glyph, the glyph on a surface,
 // the mark's word in a line below it, the frame in the mark's colour. The
 // lines are outside the glyph, which is drawn over whatever lies under it.
+// A new card and its verdict repaint the marked choices: their texts are laid
+// out once (a text drawn from its string is shaped again at every paint), and
+// the frame is four bands of colour, not a stroked rectangle.
 class ChoiceButton final : public QAbstractButton {
 public:
     ChoiceButton(int number, QSize size, int glyphSide, int line, QWidget* parent)
-        : QAbstractButton(parent), number_(number), line_(line), glyphSide_(glyphSide), glyph_(new GlyphSurface(this))
+        : QAbstractButton(parent),
+          number_(QString::number(number)),
+          line_(line),
+          glyphSide_(glyphSide),
+          glyph_(new GlyphSurface(this))
     {
         // By Tab only: a click leaves the keyboard on "Дальше!", so that the
         // next Enters go on and give the next card up, and pick nothing.
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(size);
+        // It paints every pixel of itself: nothing behind it is drawn first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
         glyph_->setGeometry((size.width() - glyphSide) / 2, line, glyphSide, glyphSide);
+        for (QStaticText* text : {&number_, &right_, &wrongPick_})
+            text->setTextFormat(Qt::PlainText);
     }
 
     GlyphSurface& glyph() { return *glyph_; }
@@ -46,19 +58,31 @@ protected:
         const QColor frame = mark_ == Mark::Right       ? QColor(0, 128, 0)
                              : mark_ == Mark::WrongPick ? QColor(192, 0, 0)
                                                         : palette().color(QPalette::Mid);
-        painter.fillRect(rect(), Qt::white);
         const int pen = std::max(1, width() / 32) * (mark_ == Mark::None ? 1 : 2);
-        painter.setPen(QPen(frame, pen));
-        painter.drawRect(rect().adjusted(pen / 2, pen / 2, -(pen + 1) / 2, -(pen + 1) / 2));
-        painter.setPen(Qt::black);
+        const int w = width(), h = height();
+        painter.fillRect(QRect(pen, pen, w - 2 * pen, h - 2 * pen), Qt::white);
+        painter.fillRect(QRect(0, 0, w, pen), frame);
+        painter.fillRect(QRect(0, h - pen, w, pen), frame);
+        painter.fillRect(QRect(0, pen, pen, h - 2 * pen), frame);
+        painter.fillRect(QRect(w - pen, pen, pen, h - 2 * pen), frame);
         const int inset = pen + 1;
-        painter.drawText(QRect(inset, 0, width() - 2 * inset, line_), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(number_));
+        painter.setPen(Qt::black);
+        if (laidOutIn_ != font()) {
+            laidOutIn_ = font();
+            for (QStaticText* text : {&number_, &right_, &wrongPick_})
+                text->prepare(QTransform(), laidOutIn_);
+        }
+        // Placed as drawing it left and centred in its line would place it.
+        const auto drawIn = [&](const QStaticText& text, const QRect& box, bool centred) {
+            const QSizeF size = text.size();
+            const qreal x = centred ? box.x() + (box.width() - size.width()) / 2 : box.x();
+            painter.drawStaticText(QPointF(x, box.y() + (box.height() - size.height()) / 2), text);
+        };
+        drawIn(number_, QRect(inset, 0, w - 2 * inset, line_), false);
         if (mark_ != Mark::None) {
             painter.setPen(frame);
-            painter.drawText(QRect(inset, line_ + glyphSide_, width() - 2 * inset, height() - line_ - glyphSide_),
-                             Qt::AlignHCenter | Qt::AlignVCenter,
-                             mark_ == Mark::Right ? QStringLiteral("верно") : QStringLiteral("ваш выбор"));
+            drawIn(mark_ == Mark::Right ? right_ : wrongPick_,
+                   QRect(inset, line_ + glyphSide_, w - 2 * inset, h - line_ - glyphSide_), true);
         }
         if (hasFocus()) {
             painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -92,7 +116,10 @@ protected:
     }
 
 private:
-    int number_;
+    QStaticText number_;
+    QStaticText right_{QStringLiteral("верно")};
+    QStaticText wrongPick_{QStringLiteral("ваш выбор")};
+    QFont laidOutIn_; // the font the texts were laid out in
     int line_;
     int glyphSide_;
     GlyphSurface* glyph_;

@@ -17,6 +17,7 @@
 #include "HelpWndUnit.h"
 #include "HiraganaUnit.h"
 #include "KatakanaUnit.h"
+#include "LinesLabel.h"
 #include "ScopedApplicationFont.h"
 #include "StartupTrace.h"
 #include "TotalsWnd.h"
@@ -466,10 +467,9 @@ void TMainFormWnd::showDrillState(const siloma::DrillState& state)
         // The free corner left of the glyph area, (8, 8)-(228, 94) of the window's
         // 645 pixel wide design, scaled as the window is.
         const double scale = narrowWidth_ / 645.0;
-        drillState_ = new QLabel(this);
+        // (Its lines are laid out once each: a new card changes one or two.)
+        drillState_ = new siloma::LinesLabel(this);
         drillState_->setGeometry(qRound(8 * scale), qRound(8 * scale), qRound(220 * scale), qRound(86 * scale));
-        drillState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        drillState_->setWordWrap(true);
         drillState_->setAccessibleName(QStringLiteral("Состояние тренировки"));
     }
     if (drillState_->text() != text)

@@ -1,8 +1,29 @@
 #include "ReadingBox.h"
 
+#include "PanelPictureStyle.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 
 namespace siloma {
+
+namespace {
+
+// One for every reading box, kept by the application object (a widget keeps no
+// style it is given); null where the application's style cannot be made again.
+QStyle* panelPictureStyle()
+{
+    static QPointer<QStyle> shared;
+    if (shared.isNull()) {
+        shared = PanelPictureStyle::ofApplicationStyle();
+        if (shared != nullptr)
+            shared->setParent(qApp);
+    }
+    return shared;
+}
+
+} // namespace
 
 // Made without a parent, the line edit lays its empty text out in the
 // application's font, whose engine every Qt program loads first anyway; and it
@@ -10,6 +31,9 @@ namespace siloma {
 // measures the font). The parent's font then arrives as a change, which waits.
 ReadingBox::ReadingBox(QWidget* parent) : QLineEdit(nullptr)
 {
+    // Drawn again at every press: its panel is drawn from a picture.
+    if (QStyle* style = panelPictureStyle())
+        setStyle(style);
     setReadOnly(true);
     if (parent != nullptr)
         setParent(parent);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -63,22 +64,68 @@ QImage scaleByWholePixels(const QImage& source, QSize size)
 
 namespace {
 
+// The eight 32-bit pixels of each byte of a Format_Mono row (the leftmost
+// pixel in the top bit), for one pair of colours: a row is unpacked a byte at a
+// time. Made again only when the colours change; widgets paint on one thread.
+class MonoUnpacker {
+public:
+    const QRgb* of(uchar byte) const { return table_.data() + std::size_t{byte} * 8; }
+    void use(QRgb zero, QRgb one)
+    {
+        if (made_ && zero == zero_ && one == one_)
+            return;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                table_[byte * 8 + bit] = (byte >> (7 - bit)) & 1 ? one : zero;
+        zero_ = zero;
+        one_ = one;
+        made_ = true;
+    }
+
+private:
+    std::array<QRgb, 256 * 8> table_{};
+    QRgb zero_ = 0, one_ = 0;
+    bool made_ = false;
+};
+
 // The one-bit surface enlarged by whole pixels (as scaleByWholePixels) straight
-// into opaque 32-bit pixels, the form of the screen's pixmaps: a press of
-// "Дальше!" makes no indexed copy and no format conversion on its way to the screen.
+// into opaque 32-bit pixels, the form of the screen's backing store: a press of
+// "Дальше!" makes no indexed copy and no format conversion on its way to the
+// screen. A new card enlarges up to seven surfaces (the card's and the six of
+// a choice), so each source row is unpacked once, and a repeated row is a copy
+// of the one above.
 QImage enlargedForScreen(const QImage& surface, QSize size)
 {
     QImage result(size, QImage::Format_RGB32);
-    const QRgb colours[2] = {surface.color(0) | 0xff000000u, surface.color(1) | 0xff000000u};
+    static MonoUnpacker eights;
+    eights.use(surface.color(0) | 0xff000000u, surface.color(1) | 0xff000000u);
     const qint64 sourceHeight = surface.height();
     const std::vector<int> columns = sourceColumns(surface.width(), size.width());
+    // At the window's own size (96 dpi) each source pixel is one pixel: the row
+    // is unpacked straight into the result.
+    const bool sameWidth = size.width() == surface.width();
+    const auto sourceBytes = static_cast<std::size_t>((surface.width() + 7) / 8);
+    std::vector<QRgb> unpacked(sourceBytes * 8);
+    const auto bytesPerLine = static_cast<std::size_t>(result.bytesPerLine());
+    uchar* const bits = result.bits();
+    int previousSourceRow = -1;
     for (int y = 0; y < size.height(); ++y) {
-        const uchar* row = surface.constScanLine(static_cast<int>(y * sourceHeight / size.height()));
-        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int column = columns[static_cast<std::size_t>(x)];
-            to[x] = colours[(row[column >> 3] >> (7 - (column & 7))) & 1]; // Format_Mono: leftmost pixel in the top bit
+        uchar* line = bits + static_cast<std::size_t>(y) * bytesPerLine;
+        const int sourceRow = static_cast<int>(y * sourceHeight / size.height());
+        if (sourceRow == previousSourceRow) {
+            std::memcpy(line, line - bytesPerLine, bytesPerLine);
+            continue;
         }
+        previousSourceRow = sourceRow;
+        const uchar* row = surface.constScanLine(sourceRow);
+        auto* to = reinterpret_cast<QRgb*>(line);
+        for (std::size_t byte = 0; byte < sourceBytes; ++byte)
+            std::memcpy(unpacked.data() + byte * 8, eights.of(row[byte]), 8 * sizeof(QRgb));
+        if (sameWidth)
+            std::memcpy(to, unpacked.data(), static_cast<std::size_t>(size.width()) * sizeof(QRgb));
+        else
+            for (std::size_t x = 0; x < columns.size(); ++x)
+                to[x] = unpacked[static_cast<std::size_t>(columns[x])];
     }
     return result;
 }
@@ -97,6 +144,7 @@ void GlyphSurface::fillWhite()
 {
     surface_.fill(1);
     surfaceChanged_ = true;
+    white_ = true;
     update();
 }
 
@@ -113,6 +161,7 @@ void GlyphSurface::drawListImage(const ImageList& list, int n)
 {
     list.draw(surface_, QPoint(wide() ? Side / 2 : 0, 0), n);
     surfaceChanged_ = true;
+    white_ = false;
     update();
 }
 
@@ -121,15 +170,16 @@ void GlyphSurface::drawYoonImage(const ImageList& halves, int n)
     halves.draw(surface_, QPoint(0, 0), 2 * n);
     halves.draw(surface_, QPoint(Side, 0), 2 * n + 1);
     surfaceChanged_ = true;
+    white_ = false;
     update();
 }
 
-const QPixmap& GlyphSurface::shownPixmap()
+const QImage& GlyphSurface::shownImage()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
     if (surfaceChanged_ || shown_.size() != deviceSize || shown_.devicePixelRatio() != ratio) {
-        shown_ = QPixmap::fromImage(enlargedForScreen(surface_, deviceSize));
+        shown_ = enlargedForScreen(surface_, deviceSize);
         shown_.setDevicePixelRatio(ratio);
         surfaceChanged_ = false;
     }
@@ -139,7 +189,12 @@ const QPixmap& GlyphSurface::shownPixmap()
 void GlyphSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, shownPixmap());
+    // A new card whitens the card's area first (with the reading first, until
+    // the verdict): white needs no enlarging.
+    if (white_)
+        painter.fillRect(rect(), QColor::fromRgb(surface_.color(1)));
+    else
+        painter.drawImage(0, 0, shownImage());
 }
 
 } // namespace siloma

@@ -6,7 +6,6 @@
 // are spread evenly.
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 namespace siloma {
@@ -49,17 +48,19 @@ public:
     // across the whole surface; on a surface that is not wide, the left half alone.
     void drawYoonImage(const ImageList& halves, int n);
 
-    // What a repaint draws: the surface at the widget's size in device pixels.
+    // What a repaint draws: the surface at the widget's size in device pixels,
+    // 32-bit as the screen's backing store is, so that drawing it is a copy.
     // It is rebuilt only when the surface, the size or the pixel ratio changed.
-    const QPixmap& shownPixmap();
+    const QImage& shownImage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage surface_;
-    QPixmap shown_;
+    QImage shown_;
     bool surfaceChanged_ = true;
+    bool white_ = true; // every pixel white (made so, or by fillWhite)
 };
 
 } // namespace siloma

@@ -329,6 +329,11 @@ struct HistoryDatabase::Connection {
     bool writable = false;
     std::mutex mutex; // the connection's statements and transactions, and the syncer's
     std::unique_ptr<LogSyncer> syncer;
+    // An append's three statements, prepared at the first append and kept: a
+    // press stores its answer, and preparing them again each time cost as much
+    // as the insert itself. Finalized before the connection closes (declared
+    // after it).
+    std::unique_ptr<sqlite::Statement> begin, insert, commit;
 
     ~Connection()
     {
@@ -455,9 +460,26 @@ HistoryDatabase::Written HistoryDatabase::append(const std::vector<Answer>& answ
     {
         std::lock_guard lock(connection_->mutex);
         sqlite3_busy_timeout(db, std::max(0, busyWaitMs));
-        int code = sqlite::run(db, "BEGIN IMMEDIATE");
+        Connection& c = *connection_;
+        if (c.begin == nullptr) {
+            c.begin = std::make_unique<sqlite::Statement>(db, "BEGIN IMMEDIATE");
+            c.insert = std::make_unique<sqlite::Statement>(
+                db, "INSERT INTO answers(at, kana, right, typed, ms) VALUES (?1, ?2, ?3, ?4, ?5)");
+            c.commit = std::make_unique<sqlite::Statement>(db, "COMMIT");
+        }
+        // One not prepared (the schema could not be read: another program's
+        // write) is prepared again by the next append.
+        const auto forgetUnprepared = [&c] {
+            if (c.begin->prepared() != SQLITE_OK || c.insert->prepared() != SQLITE_OK
+                || c.commit->prepared() != SQLITE_OK) {
+                c.begin.reset();
+                c.insert.reset();
+                c.commit.reset();
+            }
+        };
+        int code = c.begin->run();
         if (code == SQLITE_OK) {
-            sqlite::Statement insert(db, "INSERT INTO answers(at, kana, right, typed, ms) VALUES (?1, ?2, ?3, ?4, ?5)");
+            sqlite::Statement& insert = *c.insert;
             code = insert.prepared();
             for (std::size_t i = 0; i < answers.size() && code == SQLITE_OK; ++i) {
                 const Answer& answer = answers[i];
@@ -475,10 +497,11 @@ HistoryDatabase::Written HistoryDatabase::append(const std::vector<Answer>& answ
             }
         }
         if (code == SQLITE_OK)
-            code = sqlite::run(db, "COMMIT");
+            code = c.commit->run();
         const std::string detail = code == SQLITE_OK ? "" : sqlite::describe(db, code);
         if (!sqlite3_get_autocommit(db))
             sqlite::run(db, "ROLLBACK");
+        forgetUnprepared();
         if (sqlite::primary(code) == SQLITE_BUSY) {
             written.status = Written::Status::Busy;
             return written;

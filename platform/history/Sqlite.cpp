@@ -43,6 +43,14 @@ void Statement::reset()
     sqlite3_clear_bindings(statement_);
 }
 
+int Statement::run()
+{
+    int code = step();
+    // The step's error, not reset's repeat of it.
+    sqlite3_reset(statement_);
+    return code == SQLITE_DONE || code == SQLITE_ROW ? SQLITE_OK : code;
+}
+
 std::int64_t Statement::integer(int column) const
 {
     return sqlite3_column_int64(statement_, column);

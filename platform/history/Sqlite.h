@@ -31,6 +31,8 @@ public:
     // sqlite3_step: SQLITE_ROW, SQLITE_DONE or an error.
     int step();
     void reset();
+    // A statement run for its effect, ready to be run again: SQLITE_OK or an error.
+    int run();
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;

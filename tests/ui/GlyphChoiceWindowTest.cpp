@@ -154,6 +154,78 @@ TEST_F(GlyphChoiceWindowTest, KeysAndClicksPickAndTheVerdictIsMarkedSaidAndKept)
     EXPECT_EQ(w.session().tally().missed, 2u);
 }
 
+// Whether any pixel of line (a band of the button across its glyph, down to
+// its frame) is drawn, and whether every such pixel is of the hue of colour.
+struct Ink {
+    bool any = false;
+    bool allOfHue = true;
+};
+Ink inkIn(const QImage& shown, QRect line, QColor colour)
+{
+    Ink ink;
+    const qreal ratio = shown.devicePixelRatio(); // line is in the button's own pixels
+    const QRect at(QPoint(qRound(line.left() * ratio), qRound(line.top() * ratio)),
+                   QPoint(qRound((line.right() + 1) * ratio) - 1, qRound((line.bottom() + 1) * ratio) - 1));
+    // Up to the frame: the rows at the bottom all of the frame's colour.
+    const QRgb frame = shown.pixel(0, shown.height() - 1);
+    const auto framed = [&](int y) {
+        for (int x = at.left(); x <= at.right(); ++x)
+            if (shown.pixel(x, y) != frame)
+                return false;
+        return true;
+    };
+    int bottom = at.bottom();
+    while (bottom >= at.top() && framed(bottom))
+        --bottom;
+    for (int y = at.top(); y <= bottom; ++y) {
+        for (int x = at.left(); x <= at.right(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (pixel == Qt::white)
+                continue;
+            ink.any = true;
+            // Antialiased on white: the colour's own channels the darkest.
+            const bool red = colour.red() > colour.green();
+            if (red ? pixel.red() < pixel.green() : pixel.green() < pixel.red())
+                ink.allOfHue = false;
+        }
+    }
+    return ink;
+}
+
+TEST_F(GlyphChoiceWindowTest, TheVerdictsMarksAreFramesAndWordsInTheirColours)
+{
+    TMainFormWnd& w = buildPicking();
+    press(); // あ
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+    const int glyphSide = w.SymbolDisplay->width();
+    const auto shown = [&](int place) { return choice(place)->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto markLine = [&](int place) {
+        const QRect glyph = choice(place)->findChild<siloma::GlyphSurface*>()->geometry();
+        const QRect button = choice(place)->rect();
+        return QRect(glyph.left(), glyph.bottom() + 1, glyphSide, button.bottom() - glyph.bottom());
+    };
+    const QRgb green = qRgb(0, 128, 0), red = qRgb(192, 0, 0), plain = choice(1)->palette().color(QPalette::Mid).rgb();
+    const QImage right = shown(0), picked = shown(3), other = shown(1);
+    EXPECT_EQ(right.pixel(0, 0), green);
+    EXPECT_EQ(right.pixel(right.width() - 1, right.height() - 1), green);
+    EXPECT_EQ(picked.pixel(0, 0), red);
+    EXPECT_EQ(picked.pixel(picked.width() - 1, picked.height() / 2), red);
+    EXPECT_EQ(other.pixel(0, 0), plain);
+    EXPECT_EQ(other.pixel(other.width() / 2, other.height() - 1), plain);
+    const Ink rightWord = inkIn(right, markLine(0), green), pickWord = inkIn(picked, markLine(3), red);
+    EXPECT_TRUE(rightWord.any && rightWord.allOfHue) << "\"верно\" in green under the right glyph";
+    EXPECT_TRUE(pickWord.any && pickWord.allOfHue) << "\"ваш выбор\" in red under the pick";
+    EXPECT_FALSE(inkIn(other, markLine(1), green).any) << "no word under the others";
+    // The number above each glyph.
+    const QRect numberLine(4, 4, 20, choice(1)->findChild<siloma::GlyphSurface*>()->y() - 4);
+    EXPECT_TRUE(inkIn(other, numberLine, Qt::black).any);
+
+    press(); // い: the marks gone
+    EXPECT_EQ(shown(0).pixel(0, 0), plain);
+    EXPECT_FALSE(inkIn(shown(0), markLine(0), green).any);
+    EXPECT_EQ(shown(3).pixel(0, 0), plain);
+}
+
 TEST_F(GlyphChoiceWindowTest, TabAndTheArrowsReachEveryChoiceAndEnterPicksTheFocusedOne)
 {
     TMainFormWnd& w = buildPicking();

@@ -4,6 +4,8 @@
 
 #include "ReadingBox.h"
 
+#include "PanelPictureStyle.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
@@ -34,6 +36,8 @@ TEST(ReadingBox, IsMadeReadOnlyAsAChildOfItsParent)
     EXPECT_EQ(box->parentWidget(), &window);
     EXPECT_FALSE(box->isWindow());
     EXPECT_TRUE(box->isReadOnly());
+    EXPECT_NE(qobject_cast<const siloma::PanelPictureStyle*>(box->style()), nullptr)
+        << "drawn again at every press, its panel comes from a picture";
 }
 
 TEST(ReadingBox, LaysItsTextOutInItsOwnFontOnceShownAndAtOnceAfter)

@@ -110,18 +110,23 @@ TEST(GlyphSurface, TheScreenShowsTheEnlargedSurfaceInPureBlackAndWhite)
     siloma::ImageList list;
     list.append(patternMask(5));
     GlyphSurface surface;
-    surface.resize(80, 80);
     surface.drawListImage(list, 0);
     surface.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
 
-    const QImage shown = surface.grab().toImage();
-    ASSERT_EQ(shown.size(), QSize(80, 80));
-    for (int y = 0; y < 80; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const QRgb pixel = shown.pixel(x, y) & 0xffffffu;
-            ASSERT_TRUE(pixel == 0 || pixel == 0xffffffu) << x << "," << y;
-            ASSERT_EQ(pixel == 0, isBlack(list.mask(0), x * 3 / 4, y * 3 / 4)) << x << "," << y;
+    // Enlarged (at 120 and 144 dpi), one to one (at 96 dpi), reduced, and
+    // neither a multiple of the surface nor square.
+    for (const QSize size : {QSize(80, 80), QSize(60, 60), QSize(45, 45), QSize(100, 100), QSize(97, 61)}) {
+        surface.resize(size);
+        const QImage shown = surface.grab().toImage();
+        ASSERT_EQ(shown.size(), size);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y) & 0xffffffu;
+                ASSERT_TRUE(pixel == 0 || pixel == 0xffffffu) << x << "," << y;
+                ASSERT_EQ(pixel == 0, isBlack(list.mask(0), x * 60 / size.width(), y * 60 / size.height()))
+                    << size.width() << "x" << size.height() << " at " << x << "," << y;
+            }
         }
     }
 }
@@ -132,17 +137,17 @@ TEST(GlyphSurface, TheEnlargementIsRedoneOnlyAfterAChange)
     surface.resize(80, 80);
     surface.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
-    const qint64 first = surface.shownPixmap().cacheKey();
+    const qint64 first = surface.shownImage().cacheKey();
     surface.repaint();
-    EXPECT_EQ(surface.shownPixmap().cacheKey(), first);
+    EXPECT_EQ(surface.shownImage().cacheKey(), first);
 
     surface.fillWhite();
-    const qint64 afterFill = surface.shownPixmap().cacheKey();
+    const qint64 afterFill = surface.shownImage().cacheKey();
     EXPECT_NE(afterFill, first);
 
     surface.resize(100, 100);
-    EXPECT_NE(surface.shownPixmap().cacheKey(), afterFill);
-    EXPECT_EQ(surface.shownPixmap().size(), QSize(100, 100));
+    EXPECT_NE(surface.shownImage().cacheKey(), afterFill);
+    EXPECT_EQ(surface.shownImage().size(), QSize(100, 100));
 }
 
 } // namespace
