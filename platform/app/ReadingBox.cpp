@@ -26,9 +26,11 @@ QStyle* panelPictureStyle()
 } // namespace
 
 // Made without a parent, the line edit lays its empty text out in the
-// application's font, whose engine every Qt program loads first anyway; and it
-// is made read-only while that is its font (making it so moves the cursor, which
-// measures the font). The parent's font then arrives as a change, which waits.
+// application's font (as it would with one: Qt lays it out before the widget has
+// a font), which the main window makes a font it draws in anyway while it is
+// built (ScopedApplicationFont.h); and it is made read-only while that is its
+// font (making it so moves the cursor, which measures the font). The parent's
+// font then arrives as a change, which waits.
 ReadingBox::ReadingBox(QWidget* parent) : QLineEdit(nullptr)
 {
     // Drawn again at every press: its panel is drawn from a picture.
