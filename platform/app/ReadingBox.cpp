@@ -33,9 +33,6 @@ QStyle* panelPictureStyle()
 // font then arrives as a change, which waits.
 ReadingBox::ReadingBox(QWidget* parent) : QLineEdit(nullptr)
 {
-    // Drawn again at every press: its panel is drawn from a picture.
-    if (QStyle* style = panelPictureStyle())
-        setStyle(style);
     setReadOnly(true);
     if (parent != nullptr)
         setParent(parent);
@@ -45,7 +42,21 @@ bool ReadingBox::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish)
         settleFont();
-    return QLineEdit::event(event);
+    const bool handled = QLineEdit::event(event);
+    if (event->type() == QEvent::Paint && !pictured_) {
+        // Drawn again at every press, its panel is drawn from a picture from
+        // the next paint on: the first, at start-up, draws it once anyway, and
+        // making a picture then would only add to the start.
+        pictured_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QStyle* style = panelPictureStyle())
+                    setStyle(style);
+            },
+            Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void ReadingBox::changeEvent(QEvent* event)

@@ -7,7 +7,8 @@
 // layout's, then the density's. Until the box is polished (just before it is
 // first shown) those changes only wait; the text itself, its editing and the
 // widget's font() are as in any line edit throughout. It is made read-only: it
-// shows a reading, and takes typing only when it is made editable.
+// shows a reading, and takes typing only when it is made editable. From its
+// second paint on, its panel is drawn from a picture (PanelPictureStyle.h).
 
 #include <QLineEdit>
 
@@ -33,6 +34,7 @@ private:
 
     bool settled_ = false;
     bool fontChanged_ = false;
+    bool pictured_ = false; // the panel picture's style asked for
 };
 
 } // namespace siloma

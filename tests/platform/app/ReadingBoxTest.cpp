@@ -36,6 +36,18 @@ TEST(ReadingBox, IsMadeReadOnlyAsAChildOfItsParent)
     EXPECT_EQ(box->parentWidget(), &window);
     EXPECT_FALSE(box->isWindow());
     EXPECT_TRUE(box->isReadOnly());
+}
+
+TEST(ReadingBox, AfterItsFirstPaintItsPanelComesFromAPicture)
+{
+    QDialog window;
+    auto* box = new siloma::ReadingBox(&window);
+    EXPECT_EQ(qobject_cast<const siloma::PanelPictureStyle*>(box->style()), nullptr)
+        << "nothing made for it at start-up";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->repaint();
+    QCoreApplication::sendPostedEvents();
     EXPECT_NE(qobject_cast<const siloma::PanelPictureStyle*>(box->style()), nullptr)
         << "drawn again at every press, its panel comes from a picture";
 }
