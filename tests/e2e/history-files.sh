@@ -73,19 +73,6 @@ push button: ОК" ] || fail "$1: the box is not the notice '$2': '$text'"
   xdotool windowfocus --sync "$window"
 }
 
-# first_answer_told WHAT TEXT: a new card answered right, the first judged answer
-# of the run; the notice TEXT comes over the verdict, which shows once it is closed.
-first_answer_told() {
-  local reading
-  next_card "$1"
-  reading=$(first_reading "$row")
-  xdotool type --delay 60 "$reading"
-  xdotool key Return
-  expect_notice "$1" "$2"
-  poll 5 verdict_shown right || fail "$1: typed '$reading' for row $row, no right verdict (red $red, green $green)"
-  answered+=("${hiragana[$row]} 1 $reading")
-}
-
 # no_box_for SECONDS: no window of the program but the main one shows up.
 no_box_for() {
   ! poll "$1" find_window Siloma "$window"

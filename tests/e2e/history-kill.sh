@@ -24,29 +24,16 @@ settings=$'[Main]\nSelected=0\n[Practice]\nTypedAnswers=1\n'
 log=$work/learner/siloma-history.sqlite
 began=$(date +%s%3N)
 
-# answer_cards WHAT COUNT: COUNT new cards, every third answered wrong ("кс"),
-# the others right.
-answer_cards() {
-  local n
-  for n in $(seq "$2"); do
-    if [ $((n % 3)) -eq 2 ]; then
-      card_then "$1, card $n" "" "wrong:кс"
-    else
-      card_then "$1, card $n" "" right
-    fi
-  done
-}
-
 for k in 1 2 5; do
   start_siloma learner "$settings"
-  answer_cards "killed after $k" "$k"
+  answer_cards "killed after $k" "$k" 3
   kill -KILL "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   expect_log "killed after $k" "$log" "${answered[@]}"
 done
 
 start_siloma learner "$settings"
-answer_cards "after the kills" 2
+answer_cards "after the kills" 2 3
 xdotool key Escape
 expect_exit_0 "after the kills"
 expect_log "after the kills" "$log" "${answered[@]}"

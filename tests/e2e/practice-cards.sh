@@ -80,6 +80,34 @@ card_then() {
   esac
 }
 
+# answer_cards WHAT COUNT EVERY: COUNT new cards, the second and every EVERY-th
+# after it answered wrong ("кс"), the others right.
+answer_cards() {
+  local n
+  for n in $(seq "$2"); do
+    if [ $((n % $3)) -eq $((2 % $3)) ]; then
+      card_then "$1, card $n" "" "wrong:кс"
+    else
+      card_then "$1, card $n" "" right
+    fi
+  done
+}
+
+# first_answer_told WHAT TEXT: a new card answered right, the first judged answer
+# of the run; the notice TEXT comes over the verdict, which shows once it is
+# closed (expect_notice WHAT TEXT, the test's own: it reads the box as its
+# desktop lets it).
+first_answer_told() {
+  local reading
+  next_card "$1"
+  reading=$(first_reading "$row")
+  xdotool type --delay 60 "$reading"
+  xdotool key Return
+  expect_notice "$1" "$2"
+  poll 5 verdict_shown right || fail "$1: typed '$reading' for row $row, no right verdict (red $red, green $green)"
+  answered+=("${hiragana[$row]} 1 $reading")
+}
+
 # wrong_on_latin_layout ROW: a wrong answer to ROW typed with the Latin layout
 # on: "rf" ("ка" on ЙЦУКЕН), or "rb" ("ки") for ка itself.
 wrong_on_latin_layout() {

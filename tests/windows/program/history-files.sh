@@ -38,19 +38,6 @@ expect_notice() {
   xdotool windowfocus --sync "$window"
 }
 
-# first_answer_told WHAT TEXT: a new card answered right, the first judged answer
-# of the run; the notice TEXT comes over the verdict, which shows once it is closed.
-first_answer_told() {
-  local reading
-  next_card "$1"
-  reading=$(first_reading "$row")
-  xdotool type --delay 60 "$reading"
-  xdotool key Return
-  expect_notice "$1" "$2"
-  poll 5 verdict_shown right || fail "$1: typed '$reading' for row $row, no right verdict (red $red, green $green)"
-  answered+=("${hiragana[$row]} 1 $reading")
-}
-
 # 1. A damaged log: moved aside untouched, the run's answers in a new one.
 mkdir -p "$work/damaged"
 printf 'Это не база данных.\r\n' >"$work/damaged/siloma-history.sqlite"

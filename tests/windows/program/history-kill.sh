@@ -22,22 +22,9 @@ settings=$'[Main]\r\nSelected=0\r\n[Practice]\r\nTypedAnswers=1\r\n'
 log=$work/learner/siloma-history.sqlite
 began=$(date +%s%3N)
 
-# answer_cards WHAT COUNT: COUNT new cards, every second answered wrong ("кс"),
-# the others right.
-answer_cards() {
-  local n
-  for n in $(seq "$2"); do
-    if [ $((n % 2)) -eq 0 ]; then
-      card_then "$1, card $n" "" "wrong:кс"
-    else
-      card_then "$1, card $n" "" right
-    fi
-  done
-}
-
 for k in 1 3; do
   start_siloma learner "$settings"
-  answer_cards "killed after $k" "$k"
+  answer_cards "killed after $k" "$k" 2
   # The wrapper execs Wine, which runs siloma.exe in that very process.
   kill -KILL "$app_pid"
   wait "$app_pid" 2>/dev/null || true
@@ -46,7 +33,7 @@ for k in 1 3; do
 done
 
 start_siloma learner "$settings"
-answer_cards "after the kills" 2
+answer_cards "after the kills" 2 2
 xdotool key Escape
 expect_exit_0 "after the kills"
 expect_log "after the kills" "$log" "${answered[@]}"
