@@ -35,6 +35,21 @@ QLabel* figuresLabel(const QString& name, QWidget* parent)
     return label;
 }
 
+// A syllabary's table (of rows) with its name above it, in column of grid from
+// row on, named for screen readers and reached from the name by its buddy.
+KanaTable* namedTable(const QString& name, bool katakana, KanaTable::Rows rows, QGridLayout& grid, int row,
+                      QWidget* parent)
+{
+    auto* label = new QLabel(name, parent);
+    auto* table = new KanaTable(katakana ? Syllabary::Katakana : Syllabary::Hiragana, rows, parent);
+    table->setAccessibleName(name);
+    label->setBuddy(table);
+    const int column = katakana ? 1 : 0;
+    grid.addWidget(label, row, column);
+    grid.addWidget(table, row + 1, column, Qt::AlignLeft | Qt::AlignTop);
+    return table;
+}
+
 } // namespace
 
 QColor TotalsWnd::shadeFor(std::uint32_t recentRight, std::uint32_t recentAnswers)
@@ -74,17 +89,10 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     daysLabel_->setBuddy(chart_);
     grid->addWidget(daysLabel_, 0, 0, 1, 2);
     grid->addWidget(chart_, 1, 0, 1, 2, Qt::AlignLeft);
-    for (const bool katakana : {false, true}) {
-        const QString name = katakana ? QStringLiteral("Катакана") : QStringLiteral("Хирагана");
-        auto* label = new QLabel(name, this);
-        auto* table = new KanaTable(katakana ? Syllabary::Katakana : Syllabary::Hiragana, this);
-        table->setAccessibleName(name);
-        label->setBuddy(table);
-        const int column = katakana ? 1 : 0;
-        grid->addWidget(label, 2, column);
-        grid->addWidget(table, 3, column, Qt::AlignLeft | Qt::AlignTop);
-        (katakana ? katakana_ : hiragana_) = table;
-    }
+    for (const bool katakana : {false, true})
+        (katakana ? katakana_ : hiragana_) = namedTable(katakana ? QStringLiteral("Катакана")
+                                                                 : QStringLiteral("Хирагана"),
+                                                        katakana, KanaTable::Rows::Syllables, *grid, 2, this);
     const QString weakestName = QStringLiteral("Слабее всего: ошибки в последних ответах");
     auto* weakestLabel = new QLabel(weakestName, this);
     weakest_ = new QListWidget(this);
@@ -100,18 +108,10 @@ TotalsWnd::TotalsWnd(HistorySummary summary, ClearHistory clearHistory, QWidget*
     yoonBox_ = new QWidget(this);
     auto* yoonGrid = new QGridLayout(yoonBox_);
     yoonGrid->setContentsMargins(0, 0, 0, 0);
-    for (const bool katakana : {false, true}) {
-        const QString name = katakana ? QStringLiteral("Сочетания катаканы") : QStringLiteral("Сочетания хираганы");
-        auto* label = new QLabel(name, yoonBox_);
-        auto* table = new KanaTable(katakana ? Syllabary::Katakana : Syllabary::Hiragana, KanaTable::Rows::Yoon,
-                                    yoonBox_);
-        table->setAccessibleName(name);
-        label->setBuddy(table);
-        const int column = katakana ? 1 : 0;
-        yoonGrid->addWidget(label, 0, column);
-        yoonGrid->addWidget(table, 1, column, Qt::AlignLeft | Qt::AlignTop);
-        (katakana ? katakanaYoon_ : hiraganaYoon_) = table;
-    }
+    for (const bool katakana : {false, true})
+        (katakana ? katakanaYoon_ : hiraganaYoon_) = namedTable(katakana ? QStringLiteral("Сочетания катаканы")
+                                                                         : QStringLiteral("Сочетания хираганы"),
+                                                                katakana, KanaTable::Rows::Yoon, *yoonGrid, 0, yoonBox_);
     // Shown once a yōon has answers: a learner who never chose them sees the
     // window as it has always been.
     yoonBox_->hide();
